@@ -1,0 +1,62 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+PrefAssignment ParsePrefAssignment(const std::string& text) {
+    const auto equals = text.find('=');
+    if (equals == std::string::npos || equals == 0)
+        throw std::invalid_argument("expected KEY=int:V, KEY=float:V or KEY=string:V, got '" + text + "'");
+    PrefAssignment out;
+    out.key = text.substr(0, equals);
+    const std::string typed = text.substr(equals + 1);
+    const auto colon = typed.find(':');
+    const std::string type = typed.substr(0, colon);
+    const std::string value = colon == std::string::npos ? std::string() : typed.substr(colon + 1);
+    if (colon == std::string::npos || (type != "int" && type != "float" && type != "string"))
+        throw std::invalid_argument("the value of '" + out.key + "' must be int:V, float:V or string:V, got '" + typed + "'");
+    const char* begin = value.data();
+    const char* end = begin + value.size();
+    if (type == "int") {
+        out.type = PrefAssignment::Type::Int;
+        auto [ptr, ec] = std::from_chars(begin, end, out.i);
+        if (value.empty() || ec != std::errc() || ptr != end)
+            throw std::invalid_argument("'" + value + "' is not a 32-bit integer (key '" + out.key + "')");
+    } else if (type == "float") {
+        out.type = PrefAssignment::Type::Float;
+        auto [ptr, ec] = std::from_chars(begin, end, out.f);
+        if (value.empty() || ec != std::errc() || ptr != end || !std::isfinite(out.f))
+            throw std::invalid_argument("'" + value + "' is not a finite float (key '" + out.key + "')");
+    } else {
+        out.type = PrefAssignment::Type::String;
+        out.s = value;
+    }
+    return out;
+}
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ragdoll-arena";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "ragdoll-arena";
+    return std::filesystem::current_path() / "ragdoll-arena-data";
+}
+
+std::filesystem::path FindAssets(const char* argv0) {
+    std::error_code ec;
+    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    const auto base = ec ? std::filesystem::absolute(argv0).parent_path() : exe.parent_path();
+    // build/bin/ragdoll-arena -> the checkout's assets
+    for (auto dir = base; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        if (std::filesystem::is_directory(dir / "assets" / "scenes")) return dir / "assets";
+    return std::filesystem::path(RA_SOURCE_DIR) / "assets";
+}
+
+std::filesystem::path ScenePath(const std::string& scene, const std::filesystem::path& assets) {
+    if (scene.ends_with(".json") || scene.find('/') != std::string::npos) return scene;
+    return assets / "scenes" / (scene + ".json");
+}
+
+}  // namespace app

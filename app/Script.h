@@ -1,0 +1,33 @@
+#pragma once
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace app {
+
+// One line of a runner script: "<frame> <verb> <arguments>". Frames count from 0; everything said
+// for frame N happens just before frame N runs, so "quit" at N leaves exactly N frames run.
+struct ScriptEvent {
+    enum class Verb { Tap, TapAt, Click, Key, Dump, Quit };
+    long long frame = 0;
+    Verb verb = Verb::Quit;
+    engine::Vector2 point{0, 0};  // tap: reference pixels, origin bottom-left
+    std::string argument;         // object path, key name or file
+    int line = 0;
+};
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses a whole script; a bad line is refused as "<file>:<line>: what is wrong".
+// Blank lines and lines starting with '#' are skipped. Events come back in frame order, lines of
+// one frame in file order.
+std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string& name);
+std::vector<ScriptEvent> LoadScript(const std::filesystem::path& file);
+
+}  // namespace app

@@ -1,0 +1,137 @@
+// The preferences store under the game's write pattern: the balance changes on every hit, and each
+// frame that changed something commits once.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "engine/prefs/Prefs.h"
+
+namespace {
+
+std::atomic<std::uint64_t> gNews{0};
+
+}  // namespace
+
+// Every allocation of the process goes through here, so a benchmark can report what an iteration costs.
+// GCC takes the free in these replacements for a mismatch with the outlined new; it is not one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gNews.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh data folder per run, removed afterwards.
+struct TempDir {
+    TempDir() : path(fs::temp_directory_path() / ("prefs-bench-" + std::to_string(getpid()))) {
+        fs::remove_all(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
+// Counts allocations across the timed loop and reports them per iteration.
+class AllocCounter {
+  public:
+    explicit AllocCounter(benchmark::State& state) : state_(state), start_(gNews.load()) {}
+    ~AllocCounter() {
+        state_.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(gNews.load() - start_),
+                                                            benchmark::Counter::kAvgIterations);
+    }
+
+  private:
+    benchmark::State& state_;
+    std::uint64_t start_;
+};
+
+void SeedKeys(engine::Prefs& prefs) {
+    prefs.SetFloat("MainTotalMoney", 0.0f);
+    prefs.SetInt("UpperRightPoint", 0);
+    prefs.SetString("Nowbuttton", "BaseballBit");
+    prefs.Commit();
+}
+
+// One frame of the game on disk: a float key written, then the frame's commit.
+void BM_DiskWritePerFrame(benchmark::State& state) {
+    TempDir dir;
+    auto prefs = engine::Prefs::Open(dir.path);
+    SeedKeys(*prefs);
+    unsigned n = 0;
+    {
+        AllocCounter allocs(state);
+        for (auto _ : state) {
+            prefs->SetFloat("MainTotalMoney", static_cast<float>(++n & 1023));
+            if (!prefs->Commit()) state.SkipWithError("commit failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DiskWritePerFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame that changed nothing: the commit must not reach the disk.
+void BM_DiskIdleFrame(benchmark::State& state) {
+    TempDir dir;
+    auto prefs = engine::Prefs::Open(dir.path);
+    SeedKeys(*prefs);
+    AllocCounter allocs(state);
+    for (auto _ : state) {
+        prefs->SetFloat("MainTotalMoney", 0.0f);  // the stored value: nothing to write
+        benchmark::DoNotOptimize(prefs->Commit());
+    }
+}
+BENCHMARK(BM_DiskIdleFrame);
+
+// Writes of existing keys between commits (many hits in one frame), on a disk-backed store.
+void BM_SteadyWritesBetweenCommits(benchmark::State& state) {
+    TempDir dir;
+    auto prefs = engine::Prefs::Open(dir.path);
+    SeedKeys(*prefs);
+    unsigned n = 0;
+    int level = 0;
+    {
+        AllocCounter allocs(state);
+        for (auto _ : state) {
+            prefs->SetFloat("MainTotalMoney", static_cast<float>(++n & 1023));
+            prefs->SetInt("UpperRightPoint", level ^= 1);
+            prefs->SetString("Nowbuttton", level ? "Axe" : "BaseballBit");
+            benchmark::DoNotOptimize(prefs->GetFloat("MainTotalMoney", 0.0f));
+        }
+    }
+    prefs->Commit();
+}
+BENCHMARK(BM_SteadyWritesBetweenCommits);
+
+// The same writes with a commit each iteration on the in-memory store: the bookkeeping alone.
+void BM_InMemoryWriteAndCommit(benchmark::State& state) {
+    auto prefs = engine::Prefs::InMemory();
+    SeedKeys(*prefs);
+    unsigned n = 0;
+    int level = 0;
+    AllocCounter allocs(state);
+    for (auto _ : state) {
+        prefs->SetFloat("MainTotalMoney", static_cast<float>(++n & 1023));
+        prefs->SetInt("UpperRightPoint", level ^= 1);
+        prefs->SetString("Nowbuttton", level ? "Axe" : "BaseballBit");
+        benchmark::DoNotOptimize(prefs->Commit());
+    }
+}
+BENCHMARK(BM_InMemoryWriteAndCommit);
+
+}  // namespace

@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Subsystem.h"
+#include "engine/core/Task.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+class Prefs;
+
+struct ScreenSize {
+    int width = 1080;
+    int height = 1920;
+};
+
+// One running game: the scene, the clock, input, randomness, the preferences store and the
+// subsystems. The most recently constructed engine is the current one that game code reaches.
+//
+// A frame: input → fixed steps (accumulated at the fixed delta; each: fixed-step handlers → physics
+// step → contact handlers) → frame handlers → delayed tasks → tweens → animation → late-frame
+// handlers → render → deferred destruction → preferences commit.
+class Engine {
+public:
+    explicit Engine(uint32_t seed = 1, std::string sceneName = "Main");
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    Scene& scene() { return *scene_; }
+    const Time& time() const { return time_; }
+    void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    void SetFixedDeltaTime(float dt) { time_.fixedDeltaTime = dt; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    TaskScheduler& tasks() { return *tasks_; }
+    ScreenSize screen() const { return screen_; }
+    void SetScreen(ScreenSize size) { screen_ = size; }
+    // Developer keys and tools act only in developer mode (--dev): some of them wipe the save.
+    bool developerMode() const { return developerMode_; }
+    void SetDeveloperMode(bool on) { developerMode_ = on; }
+
+    // The preferences store; an in-memory one until the application installs its own.
+    Prefs& prefs() { return *prefs_; }
+    void SetPrefs(std::unique_ptr<Prefs> prefs);
+
+    // The subsystem of type T, created on first use as T(Engine&).
+    template <class T>
+    T& Get() {
+        for (auto& [type, system] : subsystems_)
+            if (type == typeid(T)) return static_cast<T&>(*system);
+        auto created = std::make_unique<T>(*this);
+        T& ref = *created;
+        subsystems_.emplace_back(typeid(T), std::move(created));
+        return ref;
+    }
+    template <class T>
+    T* Find() {
+        for (auto& [type, system] : subsystems_)
+            if (type == typeid(T)) return static_cast<T*>(system.get());
+        return nullptr;
+    }
+
+    // Activates the scene if needed and runs one frame of `dt` real seconds.
+    void Frame(float dt);
+
+private:
+    template <class F>
+    void EachSubsystem(F&& call) {
+        // Subsystems created during a stage join at the next one.
+        for (size_t i = 0; i < subsystems_.size(); ++i) call(*subsystems_[i].second);
+    }
+
+    Time time_;
+    Random random_;
+    Input input_;
+    ScreenSize screen_;
+    bool developerMode_ = false;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<TaskScheduler> tasks_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
+    std::unique_ptr<Scene> scene_;  // last member: unloads first, while everything else is alive
+    double fixedAccumulator_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

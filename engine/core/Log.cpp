@@ -1,0 +1,60 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine {
+namespace {
+struct LogState {
+    bool enabled = true;
+    int nextSink = 1;
+    std::vector<std::pair<int, Log::Sink>> sinks;
+    std::vector<Log::Line> lines;
+};
+LogState& State() {
+    static LogState state;
+    return state;
+}
+}  // namespace
+
+void Log::Write(Level level, std::string_view text) {
+    auto& s = State();
+    if (!s.enabled) return;
+    if (s.lines.size() >= kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 4);
+    s.lines.push_back({level, std::string(text)});
+    for (auto& [id, sink] : s.sinks) sink(level, text);
+}
+
+void Log::SetEnabled(bool on) { State().enabled = on; }
+bool Log::Enabled() { return State().enabled; }
+
+int Log::AddSink(Sink sink) {
+    auto& s = State();
+    s.sinks.emplace_back(s.nextSink, std::move(sink));
+    return s.nextSink++;
+}
+
+void Log::RemoveSink(int id) {
+    auto& sinks = State().sinks;
+    std::erase_if(sinks, [id](const auto& entry) { return entry.first == id; });
+}
+
+const std::vector<Log::Line>& Log::Lines() { return State().lines; }
+void Log::ClearLines() { State().lines.clear(); }
+
+bool Log::Contains(std::string_view text) {
+    const auto& lines = State().lines;
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const Line& line) { return line.text.find(text) != std::string::npos; });
+}
+
+const char* Log::LevelName(Level level) {
+    switch (level) {
+        case Level::Info: return "info";
+        case Level::Warning: return "warning";
+        case Level::Error: return "error";
+    }
+    return "info";
+}
+
+}  // namespace engine

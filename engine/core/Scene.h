@@ -1,0 +1,103 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+
+namespace engine {
+
+class Engine;
+
+// Owns the game objects of the running world and the templates they are cloned from, and drives
+// the behaviours' handlers in the engine's orders:
+// - Activate(): every creation handler of the active objects, then every enable handler; first-start
+//   handlers run before the first frame.
+// - An object that becomes active later (instantiated, or set active) gets creation (once) and
+//   enable at once, and its first start before the next frame.
+// - Inactive objects get no calls; deactivation runs disable handlers and stops the tasks.
+// - Destruction is deferred to the end of the frame; disable then destroy handlers run then.
+class Scene {
+public:
+    Scene(Engine& engine, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    Engine& engine() const { return *engine_; }
+    Layers& layers() { return layers_; }
+    const Layers& layers() const { return layers_; }
+
+    // A new empty object (with its transform) in the world, under `parent` or at the root.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A new template object, kept outside the world: it never runs and is only cloned.
+    GameObject& CreateTemplate(std::string name, Transform* parent = nullptr);
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<GameObject*>& templateRoots() const { return templateRoots_; }
+    // World objects depth-first in child order, inactive ones included.
+    void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+    // A world object by its path ("UI/Canvas/Money"), or nullptr.
+    GameObject* Find(std::string_view path) const;
+    GameObject* FindTemplate(std::string_view name) const;
+
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+
+    bool activated() const { return activated_; }
+    // Starts the lifecycle of everything loaded so far.
+    void Activate();
+
+    // Frame phases, in the order the engine calls them.
+    void RunStarts();
+    void RunFixedStep();
+    void RunFrame();
+    void RunLateFrame();
+    void FlushDestroyed();
+    // Calls `handler` on every running behaviour of the object (contacts, animation events).
+    void ForEachRunningBehaviour(GameObject& object, const std::function<void(Behaviour&)>& call) const;
+
+private:
+    friend class Transform;
+    friend class GameObject;
+    friend class Behaviour;
+
+    GameObject& Create(std::string name, Transform* parent, bool isTemplate);
+    void AttachRoot(GameObject& object);
+    void DetachRoot(GameObject& object);
+    int RootIndex(const GameObject& object) const;
+    void MoveRoot(GameObject& object, int index);
+
+    // Called after anything that may change an object's activity in the hierarchy.
+    void ActivityChanged(GameObject& object, bool wasActive);
+    void Awaken(GameObject& root);
+    void Quiet(GameObject& root);
+    void ComponentAdded(Component& component);
+    void Created(Behaviour& behaviour);
+    void Enable(Behaviour& behaviour);
+    void Disable(Behaviour& behaviour);
+    void QueueStart(Behaviour& behaviour);
+    void DestroyNow(GameObject& object);
+    void CollectBehaviours(GameObject& root, std::vector<Behaviour*>& out, bool activeOnly) const;
+    template <class Handler>
+    void RunEach(const char* name, Handler handler);
+
+    Engine* engine_;
+    std::string name_;
+    bool activated_ = false;
+    Layers layers_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> templateRoots_;
+    std::vector<Behaviour*> behaviours_;  // created, in creation order; nulls removed at flush
+    std::vector<Behaviour*> startQueue_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position{0, 0};  // screen pixels, origin bottom-left
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// Input of the current frame. The window feeds it from SDL events, the headless runner from its
+// script; game code reads the same state either way. Feeding happens before the frame runs.
+class Input {
+public:
+    // --- reading (game code)
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    Vector2 mousePosition() const { return mouse_; }
+    bool GetMouseButton(int button) const { return button >= 0 && button < 3 && held_[button]; }
+    bool GetMouseButtonDown(int button) const { return button >= 0 && button < 3 && down_[button]; }
+    bool GetMouseButtonUp(int button) const { return button >= 0 && button < 3 && up_[button]; }
+    // Key names are lower-case: "l", "space", "escape".
+    bool GetKeyDown(std::string_view key) const { return keysDown_.contains(std::string(key)); }
+    bool GetKey(std::string_view key) const { return keysHeld_.contains(std::string(key)); }
+    // Mouse movement of this frame in pixels ("Mouse X", "Mouse Y").
+    float GetAxis(std::string_view axis) const;
+
+    // --- feeding (window, runner)
+    // Pointer 0 down/move/up: touch 0 and mouse button 0 at once, as a phone and a desktop both expect.
+    void PointerDown(Vector2 position);
+    void PointerMove(Vector2 position);
+    void PointerUp(Vector2 position);
+    void KeyDown(std::string_view key);
+    void KeyUp(std::string_view key);
+    void TouchEvent(const Touch& touch);
+
+    // Frame boundaries, called by the engine.
+    void BeginFrame();
+    void EndFrame();
+
+private:
+    std::vector<Touch> touches_;
+    Vector2 mouse_{0, 0};
+    Vector2 mouseDelta_{0, 0};
+    bool held_[3] = {false, false, false};
+    bool down_[3] = {false, false, false};
+    bool up_[3] = {false, false, false};
+    std::unordered_set<std::string> keysDown_;
+    std::unordered_set<std::string> keysHeld_;
+};
+
+}  // namespace engine

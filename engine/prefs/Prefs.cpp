@@ -1,0 +1,405 @@
+#include "engine/prefs/Prefs.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Marks the file as ours, so a SQLite file of anything else is recognised as foreign.
+constexpr int kApplicationId = 0x52415046;  // "RAPF"; written below as 1380012102
+constexpr int kSchemaVersion = 1;
+// Compared letter for letter with the stored schema: a table that only looks like ours is foreign.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+
+// How long a write waits for another connection (a second copy of the game, a tool) to let go.
+// Long at open, short in the frame loop: a frame would rather retry next time than stall.
+constexpr int kOpenBusyMs = 1000;
+constexpr int kFrameBusyMs = 100;
+
+enum class Outcome { Ok, Damaged, Failed };
+
+struct Status {
+    Outcome outcome = Outcome::Ok;
+    std::string reason;
+};
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+Status FromError(sqlite3* db, int rc) {
+    return {IsDamage(rc) ? Outcome::Damaged : Outcome::Failed, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+}
+
+// Runs a fixed statement of this file (never one made from keys or values).
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// Runs a fixed statement and hands its rows to the callback, one statement per call.
+template <typename RowFn>
+int Query(sqlite3* db, const char* sql, RowFn&& row) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string Text(sqlite3_stmt* stmt, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)))
+                : std::string();
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path out = file;
+    out += suffix;
+    return out;
+}
+
+bool SameFloat(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+}  // namespace
+
+std::unique_ptr<Prefs> Prefs::InMemory() {
+    return std::unique_ptr<Prefs>(new Prefs());
+}
+
+std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& dataDir) {
+    std::unique_ptr<Prefs> prefs(new Prefs());
+    prefs->OpenFile(dataDir);
+    return prefs;
+}
+
+Prefs::~Prefs() {
+    Commit();
+    CloseDb();
+}
+
+bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    file_ = dataDir / "prefs.db";
+    if (ec) {
+        Log::Error("prefs: cannot create " + dataDir.string() + " (" + ec.message() +
+                   "); running from defaults without saving");
+        return false;
+    }
+
+    // Connects, checks the file is a healthy store of ours, prepares the statements and loads the values.
+    auto connect = [this]() -> Status {
+        int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_busy_timeout(db_, kOpenBusyMs);
+
+        std::string check;
+        rc = Query(db_, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+            if (check.empty()) check = Text(s, 0);
+        });
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+        if (check != "ok") return {Outcome::Damaged, "integrity check: " + check};
+
+        int appId = 0, version = 0, objects = 0;
+        bool ours = false;
+        rc = Query(db_, "PRAGMA application_id", [&](sqlite3_stmt* s) { appId = sqlite3_column_int(s, 0); });
+        if (rc == SQLITE_OK)
+            rc = Query(db_, "PRAGMA user_version",
+                       [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
+        if (rc == SQLITE_OK)
+            rc = Query(db_, "SELECT type, name, sql FROM sqlite_schema", [&](sqlite3_stmt* s) {
+                ++objects;
+                ours = Text(s, 0) == "table" && Text(s, 1) == "prefs" && Text(s, 2) == kCreateTable;
+            });
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+        const bool fresh = objects == 0 && appId == 0 && version == 0;
+        if (!fresh && !(ours && objects == 1 && appId == kApplicationId && version == kSchemaVersion))
+            return {Outcome::Damaged, "not a preferences store"};
+
+        // WAL keeps the last committed frame intact through a crash mid-write. synchronous=FULL syncs
+        // the log at every commit, so a committed frame also survives a power cut (NORMAL could lose
+        // the last few). It costs one sync per frame that changed something, not one per write.
+        rc = Exec(db_, "PRAGMA journal_mode=WAL");
+        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=FULL");
+        if (rc == SQLITE_OK && fresh) {
+            rc = Exec(db_, "BEGIN IMMEDIATE");
+            if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable);
+            if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA application_id=1380012102");
+            if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA user_version=1");
+            if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
+            if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        }
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&begin_, "BEGIN IMMEDIATE"},
+            {&commit_, "COMMIT"},
+            {&rollback_, "ROLLBACK"},
+            {&upsert_,
+             "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+            {&deleteAll_, "DELETE FROM prefs"},
+        };
+        for (auto [stmt, sql] : statements) {
+            rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+            if (rc != SQLITE_OK) return FromError(db_, rc);
+        }
+
+        int unreadable = 0;
+        rc = Query(db_, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* s) {
+            Value v;
+            const int type = sqlite3_column_int(s, 1);
+            const int storage = sqlite3_column_type(s, 2);
+            const sqlite3_int64 n = sqlite3_column_int64(s, 2);
+            const double d = sqlite3_column_double(s, 2);
+            const bool fitsFloat = !std::isfinite(d) || std::fabs(d) <= std::numeric_limits<float>::max();
+            if (type == static_cast<int>(Type::Int) && storage == SQLITE_INTEGER &&
+                n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
+                v.type = Type::Int;
+                v.i = static_cast<int>(n);
+            } else if (type == static_cast<int>(Type::Float) &&
+                       (storage == SQLITE_NULL ||
+                        (fitsFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)))) {
+                // SQLite keeps a NaN as NULL.
+                v.type = Type::Float;
+                v.f =
+                    storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(d);
+            } else if (type == static_cast<int>(Type::String) && storage == SQLITE_TEXT) {
+                v.type = Type::String;
+                v.s = Text(s, 2);
+            } else {
+                ++unreadable;
+                return;
+            }
+            values_.insert_or_assign(Text(s, 0), std::move(v));
+        });
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+        if (unreadable > 0)
+            Log::Warning("prefs: " + file_.string() + ": ignored " + std::to_string(unreadable) +
+                         " unreadable entries");
+        sqlite3_busy_timeout(db_, kFrameBusyMs);
+        return {};
+    };
+
+    // Companions that were there before SQLite opened the file belong to it; SQLite may add new ones.
+    const char* const companions[] = {"-wal", "-shm"};
+    bool hadCompanion[2];
+    for (int c = 0; c < 2; ++c)
+        hadCompanion[c] = std::filesystem::exists(WithSuffix(file_, companions[c]), ec);
+
+    Status status = connect();
+    if (status.outcome == Outcome::Damaged) {
+        values_.clear();
+        // Keep the bad file for inspection; never open it again or write over it. The files are moved
+        // before the connection closes: closing deletes a log it takes for its own.
+        const std::string base = file_.string() + ".damaged-" + UtcStamp();
+        std::filesystem::path aside = base;
+        for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = base + "." + std::to_string(n);
+        std::filesystem::rename(file_, aside, ec);
+        // A stale log left beside a new file would be replayed into it, so a companion that will not
+        // move is removed.
+        for (int c = 0; c < 2 && !ec; ++c) {
+            const auto from = WithSuffix(file_, companions[c]);
+            std::error_code cec;
+            if (!std::filesystem::exists(from, cec)) continue;
+            if (hadCompanion[c]) std::filesystem::rename(from, WithSuffix(aside, companions[c]), cec);
+            if (!hadCompanion[c] || cec) std::filesystem::remove(from, ec);
+        }
+        CloseDb();
+        if (ec) {
+            Log::Error("prefs: " + file_.string() + " is damaged or not a preferences store (" +
+                       status.reason + ") and cannot be moved aside (" + ec.message() +
+                       "); running from defaults without saving");
+            return false;
+        }
+        Log::Warning("prefs: " + file_.string() + " is damaged or not a preferences store (" + status.reason +
+                     "); moved aside to " + aside.filename().string() + ", starting from defaults");
+        status = connect();
+    }
+    if (status.outcome != Outcome::Ok) {
+        CloseDb();
+        values_.clear();
+        Log::Error("prefs: cannot open " + file_.string() + " (" + status.reason +
+                   "); running from defaults without saving");
+        return false;
+    }
+    return true;
+}
+
+void Prefs::CloseDb() {
+    for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_, &deleteAll_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+const Prefs::Value* Prefs::Find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+int Prefs::GetInt(std::string_view key, int def) const {
+    const Value* v = Find(key);
+    return v && v->type == Type::Int ? v->i : def;
+}
+
+float Prefs::GetFloat(std::string_view key, float def) const {
+    const Value* v = Find(key);
+    return v && v->type == Type::Float ? v->f : def;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view def) const {
+    const Value* v = Find(key);
+    return std::string(v && v->type == Type::String ? std::string_view(v->s) : def);
+}
+
+bool Prefs::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
+
+Prefs::Map::value_type* Prefs::Slot(std::string_view key, bool& created) {
+    auto it = values_.find(key);
+    created = it == values_.end();
+    if (created) it = values_.emplace(std::string(key), Value{}).first;
+    return &*it;
+}
+
+void Prefs::Retype(Value& v, Type type) {
+    v.type = type;
+    v.i = 0;
+    v.f = 0.0f;
+    v.s.clear();
+}
+
+void Prefs::MarkDirty(Map::value_type& node) {
+    if (node.second.dirty) return;
+    node.second.dirty = true;
+    dirty_.push_back(&node);
+}
+
+void Prefs::SetInt(std::string_view key, int value) {
+    bool created = false;
+    auto* node = Slot(key, created);
+    Value& v = node->second;
+    if (!created && v.type == Type::Int && v.i == value) return;
+    if (v.type != Type::Int) Retype(v, Type::Int);
+    v.i = value;
+    MarkDirty(*node);
+}
+
+void Prefs::SetFloat(std::string_view key, float value) {
+    bool created = false;
+    auto* node = Slot(key, created);
+    Value& v = node->second;
+    if (!created && v.type == Type::Float && SameFloat(v.f, value)) return;
+    if (v.type != Type::Float) Retype(v, Type::Float);
+    v.f = value;
+    MarkDirty(*node);
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    bool created = false;
+    auto* node = Slot(key, created);
+    Value& v = node->second;
+    if (!created && v.type == Type::String && v.s == value) return;
+    if (v.type != Type::String) Retype(v, Type::String);
+    v.s.assign(value);  // reuses the buffer when it is large enough
+    MarkDirty(*node);
+}
+
+void Prefs::DeleteAll() {
+    values_.clear();
+    dirty_.clear();
+    clearAll_ = true;
+}
+
+std::vector<Prefs::Entry> Prefs::Entries() const {
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, v] : values_) out.push_back({key, v.type, v.i, v.f, v.s});
+    return out;
+}
+
+bool Prefs::HasPending() const {
+    return clearAll_ || !dirty_.empty();
+}
+
+bool Prefs::Commit() {
+    if (!HasPending()) return true;
+    std::string error;
+    if (db_ && !WritePending(error)) {
+        // Values stay in memory and pending; the next frame tries again. One line per run of failures.
+        if (!failing_) Log::Error("prefs: cannot save to " + file_.string() + " (" + error + "); will retry");
+        failing_ = true;
+        return false;
+    }
+    if (failing_) Log::Info("prefs: saved to " + file_.string() + " again");
+    failing_ = false;
+    for (auto* node : dirty_) node->second.dirty = false;
+    dirty_.clear();
+    clearAll_ = false;
+    return true;
+}
+
+bool Prefs::WritePending(std::string& error) {
+    auto run = [&](sqlite3_stmt* stmt) {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(db_);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE;
+    };
+    bool ok = run(begin_);
+    if (ok && clearAll_) ok = run(deleteAll_);
+    for (std::size_t i = 0; ok && i < dirty_.size(); ++i) {
+        const auto& [key, v] = *dirty_[i];
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(v.type));
+        switch (v.type) {
+            case Type::Int:
+                sqlite3_bind_int(upsert_, 3, v.i);
+                break;
+            case Type::Float:
+                sqlite3_bind_double(upsert_, 3, v.f);
+                break;
+            case Type::String:
+                sqlite3_bind_text(upsert_, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+                break;
+        }
+        ok = run(upsert_);
+    }
+    if (ok) ok = run(commit_);
+    // A failed COMMIT may leave the transaction open; some errors roll it back themselves.
+    if (!ok && !sqlite3_get_autocommit(db_)) run(rollback_);
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/scene/ReadContext.h"
+
+namespace engine {
+
+// Applies an object description from a scene or template file to an object: its name, activity,
+// layer, tag, local placement, components and children. Components match the ones already there by
+// type (the k-th of a type in the file patches the k-th on the object) and children by name in the
+// same way; anything unmatched is added. So the same code builds a fresh object and patches a clone
+// of a template with the overrides of an extending template or a template instance.
+//
+//   {"name": "Slot", "active": true, "layer": "Ragdoll", "tag": "Player",
+//    "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//    "components": [{"type": "Camera", "enabled": true, "<field>": <value>}],
+//    "children": [{...}, {"template": "Worker", "name": "W1"}]}
+void ApplyObject(GameObject& target, const Json& spec, const std::string& pointer, ReadContext& ctx);
+
+// Builds a child from a description: a clone of {"template": name} patched with the rest, or a
+// fresh object. Under `parent`, or at the scene's root (or the template space) when it is null.
+GameObject& BuildObject(const Json& spec, Transform* parent, bool asTemplate, const std::string& pointer,
+                        ReadContext& ctx);
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/scene/TemplateLibrary.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Scene.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/ObjectBuilder.h"
+#include "engine/scene/ReadContext.h"
+
+namespace engine {
+
+nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneError(file.string(), "", "cannot be read");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // nlohmann reports a byte offset; people want a line and a column.
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        throw SceneError(file.string(), "", "syntax error at line " + std::to_string(line) + ", column " +
+                                                std::to_string(column) + ": " + what);
+    }
+}
+
+GameObject& TemplateLibrary::Get(const std::string& name) {
+    if (auto it = loaded_.find(name); it != loaded_.end()) return *it->second;
+    const std::filesystem::path file = folder_ / (name + ".json");
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        throw SceneError(file.string(), "", "not a template name: '" + name + "'");
+    if (!std::filesystem::exists(file)) throw SceneError(file.string(), "", "no such template file");
+    if (loading_.contains(name)) throw SceneError(file.string(), "", "template '" + name + "' extends or contains itself");
+    loading_.insert(name);
+
+    const nlohmann::json spec = ReadJsonFile(file);
+    ReadContext ctx(scene_, file.string(), this);
+    if (!spec.is_object()) ctx.Fail("", "a template file holds one object description");
+    GameObject* root = nullptr;
+    if (spec.contains("extends")) {
+        if (!spec["extends"].is_string()) ctx.Fail("/extends", "expected the name of a template");
+        GameObject* base = nullptr;
+        try {
+            base = &Get(spec["extends"].get<std::string>());
+        } catch (const SceneError& e) {
+            ctx.Fail("/extends", e.what());
+        }
+        root = &CloneTemplate(*base);
+    } else {
+        root = &scene_.CreateTemplate(name);
+    }
+    root->name = name;
+    ctx.scopeRoot = root;
+    ApplyObject(*root, spec, "", ctx);
+    ctx.ResolveAll();
+    loading_.erase(name);
+    loaded_.emplace(name, root);
+    return *root;
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class Scene;
+
+// Templates (prefabs) of a scene, loaded on first use from `<folder>/<name>.json`. A template may
+// extend another ("extends": "Base"): it starts as a clone of the base and patches it.
+class TemplateLibrary {
+public:
+    TemplateLibrary(Scene& scene, std::filesystem::path folder) : scene_(scene), folder_(std::move(folder)) {}
+
+    // The template's root object; throws SceneError when its file is missing or malformed.
+    GameObject& Get(const std::string& name);
+
+private:
+    Scene& scene_;
+    std::filesystem::path folder_;
+    std::map<std::string, GameObject*, std::less<>> loaded_;
+    std::set<std::string, std::less<>> loading_;
+};
+
+// Reads a JSON file; a syntax error becomes a SceneError with its line and column.
+nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+
+}  // namespace engine
