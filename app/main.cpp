@@ -6,6 +6,7 @@
 
 #include "app/Headless.h"
 #include "app/Options.h"
+#include "app/Window.h"
 
 namespace {
 
@@ -57,6 +58,5 @@ int main(int argc, char** argv) {
         std::cerr << "ragdoll-arena: no display found; run with --headless to play without a window\n";
         return 2;
     }
-    std::cerr << "ragdoll-arena: the windowed game is not built yet; run with --headless\n";
-    return 2;
+    return app::RunWindowed(options, assets);
 }

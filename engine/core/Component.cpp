@@ -17,7 +17,7 @@ const std::string& Component::TypeName() const {
 
 bool Behaviour::IsActiveAndEnabled() const {
     const GameObject& object = gameObject();
-    return enabled_ && !object.IsTemplate() && object.scene().activated() && object.activeInHierarchy();
+    return enabled_ && !removing_ && !object.IsTemplate() && object.scene().activated() && object.activeInHierarchy();
 }
 
 void Behaviour::SetEnabled(bool on) {

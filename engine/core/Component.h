@@ -42,7 +42,7 @@ class Behaviour : public Component {
 public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    // Enabled and on an object that is active in the hierarchy of a running scene.
+    // Enabled, not being removed, and on an object that is active in the hierarchy of a running scene.
     bool IsActiveAndEnabled() const;
 
     // Starts a delayed task owned by this behaviour; it stops when the behaviour is disabled or
@@ -70,6 +70,7 @@ private:
     bool enableCalled_ = false;  // enable handler ran and no disable since
     bool started_ = false;      // first-start handler has run
     bool startQueued_ = false;
+    bool removing_ = false;      // destroyed, waiting for the end of the frame: no more calls
 };
 
 }  // namespace engine

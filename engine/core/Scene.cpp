@@ -222,6 +222,7 @@ void Scene::Destroy(GameObject& object) {
 void Scene::Destroy(Component& component) {
     if (dynamic_cast<Transform*>(&component))
         throw std::logic_error("a transform goes only with its object: " + component.gameObject().name);
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) behaviour->removing_ = true;
     if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), &component) ==
         componentDestroyQueue_.end())
         componentDestroyQueue_.push_back(&component);
@@ -245,6 +246,8 @@ void Scene::DestroyNow(GameObject& object) {
     std::function<void(GameObject&)> release = [&](GameObject& node) {
         for (Transform* child : std::vector<Transform*>(node.transform().children())) release(child->gameObject());
         std::erase_if(destroyQueue_, [&](GameObject* queued) { return queued == &node; });
+        // Its components go with it, whatever a handler queued for them meanwhile.
+        std::erase_if(componentDestroyQueue_, [&](Component* queued) { return &queued->gameObject() == &node; });
         auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& owned) { return owned.get() == &node; });
         if (it != objects_.end()) objects_.erase(it);
     };

@@ -51,16 +51,12 @@ TaskScheduler::~TaskScheduler() {
 
 bool TaskScheduler::Resume(Entry& entry) {
     Engine* previous = g_resuming;
-    Task::Handle previousRunning = running_;
-    const bool previousStopped = runningStopped_;
     g_resuming = &engine_;
-    running_ = entry.handle;
-    runningStopped_ = false;
+    running_.push_back({entry.handle, false});
     entry.handle.resume();
-    const bool stopped = runningStopped_;
+    const bool stopped = running_.back().stopped;
+    running_.pop_back();
     g_resuming = previous;
-    running_ = previousRunning;
-    runningStopped_ = previousStopped;
 
     auto& promise = entry.handle.promise();
     bool alive = !entry.handle.done() && !stopped && entry.owner && entry.owner->IsActiveAndEnabled();
@@ -89,7 +85,9 @@ void TaskScheduler::StopAll(const Behaviour& owner) {
     auto stop = [&](std::vector<Entry>& list) {
         for (auto& entry : list) {
             if (entry.ownerIdentity != &owner || !entry.handle) continue;
-            if (entry.handle == running_) runningStopped_ = true;
+            auto running = std::find_if(running_.begin(), running_.end(),
+                                        [&](const Running& r) { return r.handle == entry.handle; });
+            if (running != running_.end()) running->stopped = true;
             else entry.handle.destroy();
             entry.handle = {};
         }
@@ -105,7 +103,7 @@ bool TaskScheduler::Due(const Task::Wake& wake) const {
         case Task::Wake::Kind::Scaled: return time.time >= wake.at;
         case Task::Wake::Kind::Realtime: return time.unscaledTime >= wake.at;
         case Task::Wake::Kind::Frame: return time.frameCount >= wake.frame;
-        case Task::Wake::Kind::Condition: return wake.condition && wake.condition();
+        case Task::Wake::Kind::Condition: return false;  // Advance asks the condition itself
     }
     return true;
 }
@@ -119,7 +117,23 @@ void TaskScheduler::Advance() {
             tasks_[i].handle = {};
             continue;
         }
-        if (!Due(tasks_[i].handle.promise().wake)) continue;
+        bool due = false;
+        Task::Wake& wake = tasks_[i].handle.promise().wake;
+        if (wake.kind == Task::Wake::Kind::Condition) {
+            // Game code: it may throw, or stop this very task, so it must not run from inside the frame.
+            std::function<bool()> condition = std::move(wake.condition);
+            const bool ok = Guard("task", tasks_[i].owner.get(), [&] { due = condition && condition(); });
+            if (!tasks_[i].handle) continue;
+            if (!ok) {
+                tasks_[i].handle.destroy();
+                tasks_[i].handle = {};
+                continue;
+            }
+            tasks_[i].handle.promise().wake.condition = std::move(condition);
+        } else {
+            due = Due(wake);
+        }
+        if (!due) continue;
         Entry entry = tasks_[i];
         // Resume destroys the frame of a finished or stopped task; forget it here either way.
         if (!Resume(entry)) tasks_[i].handle = {};

@@ -91,15 +91,21 @@ private:
     };
     // Resumes until the next wait or the end; false when the task is finished.
     bool Resume(Entry& entry);
+    // Whether a timed or next-frame wait is over.
     bool Due(const Task::Wake& wake) const;
 
     Engine& engine_;
     std::vector<Entry> tasks_;
     std::vector<Entry> starting_;
     bool advancing_ = false;
-    // A task may stop itself (through its owner) while it runs; its frame is destroyed afterwards.
-    Task::Handle running_;
-    bool runningStopped_ = false;
+    // The tasks being resumed right now, innermost last (a task may start another, which runs at
+    // once). One of them may be stopped (through its owner) while it runs: it is only marked, and its
+    // frame is destroyed once it has suspended.
+    struct Running {
+        Task::Handle handle;
+        bool stopped = false;
+    };
+    std::vector<Running> running_;
 };
 
 }  // namespace engine

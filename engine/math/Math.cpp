@@ -24,10 +24,12 @@ Vector3 ToEuler(const Quaternion& q) {
     // R[0][2] = sin y cos x, R[2][2] = cos y cos x. glm indexes m[column][row].
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     auto at = [&](int row, int col) { return m[col][row]; };
-    const float sx = glm::clamp(-at(1, 2), -1.0f, 1.0f);
-    float x = std::asin(sx);
+    // x from atan2 rather than asin: asin loses precision near +-90, where the game still needs exact
+    // round trips. Only when cos x is tiny does the gimbal branch lose less than the general one.
+    const float cx = std::sqrt(at(1, 0) * at(1, 0) + at(1, 1) * at(1, 1));
+    const float x = std::atan2(-at(1, 2), cx);
     float y, z;
-    if (std::abs(sx) < 0.99999f) {
+    if (cx > 5e-4f) {
         y = std::atan2(at(0, 2), at(2, 2));
         z = std::atan2(at(1, 0), at(1, 1));
     } else {

@@ -2,6 +2,8 @@
 // How each kind of field value is read from a scene file, written into a state dump, and re-pointed
 // after a clone. One codec per value type; records and lists compose them.
 #include <concepts>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -50,6 +52,16 @@ template <class I>
 struct FieldCodec<I> {
     static void Read(I& v, const Json& j, const std::string& p, ReadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail(p, "expected an integer, found " + codec::TypeOf(j));
+        // The file holds 64-bit integers; one that does not fit would wrap silently.
+        using Limits = std::numeric_limits<I>;
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<uint64_t>() <= static_cast<uint64_t>(Limits::max())
+                              : j.get<int64_t>() >= static_cast<int64_t>(Limits::min()) &&
+                                    (j.get<int64_t>() < 0 ||
+                                     static_cast<uint64_t>(j.get<int64_t>()) <= static_cast<uint64_t>(Limits::max()));
+        if (!fits)
+            ctx.Fail(p, "integer " + j.dump() + " is out of range (" + std::to_string(Limits::min()) + ".." +
+                            std::to_string(Limits::max()) + ")");
         v = j.get<I>();
     }
     static Json Write(const I& v) { return v; }
@@ -79,6 +91,13 @@ template <class E>
 struct FieldCodec<E> {
     static void Read(E& v, const Json& j, const std::string& p, ReadContext& ctx) {
         if (j.is_number_integer()) {
+            // Named values are 0..count-1; anything else would be a value no code expects.
+            const int64_t last = EnumNames<E>::count > 0 ? EnumNames<E>::count - 1 : std::numeric_limits<int>::max();
+            const int64_t first = EnumNames<E>::count > 0 ? 0 : std::numeric_limits<int>::min();
+            if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(last)
+                                       : j.get<int64_t>() < first || j.get<int64_t>() > last)
+                ctx.Fail(p, "enumeration value " + j.dump() + " is outside " + std::to_string(first) + ".." +
+                                std::to_string(last));
             v = static_cast<E>(j.get<int>());
             return;
         }
@@ -154,6 +173,8 @@ struct FieldCodec<Ref<GameObject>> {
     }
     static Json Write(const Ref<GameObject>& v) { return codec::WriteObjectRef(v.get()); }
     static void Remap(Ref<GameObject>& v, const CloneMap& map) {
+        // A dead reference stays dead, even when a new object of the clone now has its old address.
+        if (!v) return;
         if (auto it = map.find(v.Identity()); it != map.end()) v = static_cast<GameObject*>(it->second);
     }
 };
@@ -182,6 +203,7 @@ struct FieldCodec<Ref<C>> {
     }
     static Json Write(const Ref<C>& v) { return codec::WriteObjectRef(v ? &v->gameObject() : nullptr); }
     static void Remap(Ref<C>& v, const CloneMap& map) {
+        if (!v) return;  // see Ref<GameObject>
         if (auto it = map.find(v.Identity()); it != map.end()) v = dynamic_cast<C*>(it->second);
     }
 };

@@ -30,7 +30,9 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
             }
         }
         std::string what = e.what();
-        if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        // Drop nlohmann's "[json.exception...] parse error at line L, column C: " prefix; the reason
+        // itself may hold ": " ("last read: ...").
+        if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
         throw SceneError(file.string(), "", "syntax error at line " + std::to_string(line) + ", column " +
                                                 std::to_string(column) + ": " + what);
     }

@@ -1,0 +1,40 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+Collider::~Collider() {
+    if (world_) world_->Remove(*this);
+}
+
+void Collider::OnEnable() {
+    scene().engine().Get<PhysicsWorld>().Add(*this);
+}
+
+void Collider::OnDisable() {
+    if (world_) world_->Remove(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (const Transform* t = &transform(); t; t = t->parent()) {
+        std::vector<Rigidbody*> bodies;
+        t->gameObject().GetComponents(bodies);
+        for (Rigidbody* body : bodies)
+            if (body->enabled()) return body;
+    }
+    return nullptr;
+}
+
+GameObject& Collision::gameObject() const {
+    return collider->gameObject();
+}
+Transform& Collision::transform() const {
+    return collider->transform();
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+RA_COMPONENT(MeshRenderer);
+
+}  // namespace engine

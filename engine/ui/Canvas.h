@@ -1,0 +1,111 @@
+#pragma once
+#include <optional>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class Camera;
+class Scene;
+class RectTransform;
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+template <>
+struct EnumNames<RenderMode> {
+    static constexpr const char* const names[] = {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
+    static constexpr int count = 3;
+};
+
+// The root of a piece of interface.
+//
+// Screen-space canvases lay out a reference layout (1080 x 1920 unless the scene says otherwise)
+// on Engine::screen(): the scale factor is blended between "match the width" (matchWidthOrHeight
+// 0, the default: a taller screen gets more room at the top and bottom) and "match the height"
+// (1), on a logarithmic scale, and the canvas rect is the screen size divided by that factor.
+// - ScreenSpaceOverlay: the canvas object is placed so that world units are screen pixels
+//   (origin bottom-left) and its rect covers the screen; it draws above every other canvas.
+// - ScreenSpaceCamera: the canvas stands planeDistance in front of the camera on `worldCamera`
+//   and fills its view; without a camera there it behaves as an overlay.
+// - WorldSpace: an ordinary object in the world whose rect is its own size; taps reach it through
+//   the camera on `worldCamera`, or the main camera when that is empty.
+// Only a root canvas (no canvas above it) places itself; a nested one is laid out as an element of
+// the enclosing canvas, and only the root's render mode and sorting order count.
+class Canvas : public Behaviour {
+  public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    // Canvases with a higher order draw on top and are hit first.
+    int sortingOrder = 0;
+    Ref<GameObject> worldCamera;
+    float planeDistance = 100;
+    Vector2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0;
+
+    // Screen pixels per canvas unit; 1 in world space.
+    float scaleFactor() const;
+    // The canvas rect's size in canvas units.
+    Vector2 size() const;
+    bool isRootCanvas() const;
+    Canvas& rootCanvas();
+    const Canvas& rootCanvas() const;
+    // Whether this canvas places its own object over the screen (a screen-space root).
+    bool drivesOwnPose() const;
+    // The camera that sees this canvas, or nullptr for an overlay (world units are pixels then).
+    Camera* eventCamera() const;
+    // The root's rect transform, added when the scene gave none.
+    RectTransform& rectTransform();
+
+    // Screen pixel of a world point as this canvas sees it; nullopt when it is behind the camera
+    // or there is no camera for a world-space canvas.
+    std::optional<Vector2> WorldToScreen(const Vector3& world) const;
+    // Where the screen point meets the z = 0 plane of `plane` (an element of this canvas), in that
+    // element's local coordinates; nullopt when the plane is edge-on, behind the camera or collapsed.
+    std::optional<Vector2> ScreenToLocal(Vector2 screen, const Transform& plane) const;
+
+    // The line along which a screen point looks into this canvas (one way from a camera, both
+    // ways for an overlay); nullopt when no camera sees a world-space canvas.
+    struct ScreenLine {
+        Vector3 origin;
+        Vector3 direction;
+        bool bothWays = false;
+    };
+    std::optional<ScreenLine> LineThrough(Vector2 screen) const;
+    // Where the line meets the z = 0 plane of a local space, in that space's x and y.
+    static std::optional<Vector2> LocalPointOnPlane(const ScreenLine& line, const Matrix4& localToWorld);
+
+    // Places a screen-space root over the screen, then brings every rect transform beneath it in
+    // line with its anchors and runs the grid layouts.
+    void Refresh();
+
+    // The first canvas of a render mode on an active object, in hierarchy order (depth first, in
+    // child order), already placed; nullptr when there is none.
+    static Canvas* FindFirst(Scene& scene, RenderMode mode);
+    // The nearest canvas at or above the object, or nullptr.
+    static Canvas* Of(const GameObject& object);
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class S>
+    static void Reflect(TypeBuilder<S>& t) {
+        t.Field("renderMode", &Canvas::renderMode);
+        t.Field("sortingOrder", &Canvas::sortingOrder);
+        t.Field("worldCamera", &Canvas::worldCamera);
+        t.Field("planeDistance", &Canvas::planeDistance);
+        t.Field("referenceResolution", &Canvas::referenceResolution);
+        t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    }
+
+  private:
+    friend class RectTransform;
+    static void RefreshTree(GameObject& object, const Rect& parentRect);
+    void ApplyPose();
+    // The camera of a camera canvas that has one.
+    Camera* screenCamera() const;
+};
+
+}  // namespace engine

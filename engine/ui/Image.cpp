@@ -1,0 +1,7 @@
+#include "engine/ui/Image.h"
+
+namespace engine {
+
+RA_COMPONENT(Image);
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+#include "engine/scene/Reflect.h"
+#include "game/economy/BaseUIManager.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+// The shop: "Add" buys a worker for the first empty close slot, "Merge" merges a pair, "Earning"
+// raises the earnings ratio by 0.2. Each purchase pays its price and raises it by the button's
+// factor, which becomes 1.03 once the button's purchase count reaches its maximum. A button is
+// enabled only while the balance covers its price and the slots allow its action.
+class UpgradePanel : public BaseUIManager {
+public:
+    engine::Ref<engine::Button> btn_AddPeople;
+    engine::Ref<engine::Text> needMoney_AddPeople;
+    float AddPeopleNowMoney = 0;
+    int addPeopleLeve1 = 0;
+    int maxaddPeopleLeve1 = 0;
+    float AddPeopleratio = 1;
+
+    engine::Ref<engine::Button> btn_MergePeople;
+    engine::Ref<engine::Text> needMoney_MergePeople;
+    float MergePeopleNowMoney = 0;
+    int mergePeopleLeve1 = 0;
+    int maxmergePeopleLeve1 = 0;
+    float MergePeopleratio = 1;
+
+    engine::Ref<engine::Button> btn_Earning;
+    engine::Ref<engine::Text> needMoney_Earning;
+    float EarningNowMoney = 0;
+    int earningLeve1 = 0;
+    int maxearningLeve1 = 0;
+    float MoneyRatio = 1;
+    float Earningratio = 1;
+
+    // Replaces the panel base's creation: binds the three buttons, collects no element lists.
+    void OnCreate() override;
+    void OnStart() override { Init(); }
+
+    void Init();
+    void UpadteUpgradePanel();
+    void UpgradeAdd();
+    void UpgradeMerge();
+    void UpgradeMoneyValue();
+
+    // price × factor in single precision, truncated toward zero to a 32-bit integer (saturating).
+    static float RaisePrice(float price, float factor);
+
+    template <class S>
+    static void Reflect(engine::TypeBuilder<S>& t) {
+        t.Field("btn_AddPeople", &UpgradePanel::btn_AddPeople);
+        t.Field("needMoney_AddPeople", &UpgradePanel::needMoney_AddPeople);
+        t.Field("AddPeopleNowMoney", &UpgradePanel::AddPeopleNowMoney);
+        t.Field("addPeopleLeve1", &UpgradePanel::addPeopleLeve1);
+        t.Field("maxaddPeopleLeve1", &UpgradePanel::maxaddPeopleLeve1);
+        t.Field("AddPeopleratio", &UpgradePanel::AddPeopleratio);
+        t.Field("btn_MergePeople", &UpgradePanel::btn_MergePeople);
+        t.Field("needMoney_MergePeople", &UpgradePanel::needMoney_MergePeople);
+        t.Field("MergePeopleNowMoney", &UpgradePanel::MergePeopleNowMoney);
+        t.Field("mergePeopleLeve1", &UpgradePanel::mergePeopleLeve1);
+        t.Field("maxmergePeopleLeve1", &UpgradePanel::maxmergePeopleLeve1);
+        t.Field("MergePeopleratio", &UpgradePanel::MergePeopleratio);
+        t.Field("btn_Earning", &UpgradePanel::btn_Earning);
+        t.Field("needMoney_Earning", &UpgradePanel::needMoney_Earning);
+        t.Field("EarningNowMoney", &UpgradePanel::EarningNowMoney);
+        t.Field("earningLeve1", &UpgradePanel::earningLeve1);
+        t.Field("maxearningLeve1", &UpgradePanel::maxearningLeve1);
+        t.Field("MoneyRatio", &UpgradePanel::MoneyRatio);
+        t.Field("Earningratio", &UpgradePanel::Earningratio);
+    }
+
+private:
+    void SetPriceText(engine::Text& text, float price);
+};
+
+}  // namespace game

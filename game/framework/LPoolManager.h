@@ -1,0 +1,50 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Reflect.h"
+#include "game/framework/BaseFuncManager.h"
+#include "game/framework/Pool.h"
+
+namespace game {
+
+// The object pool service: one pool per template of the scene's configuration, filled at creation.
+// Callers ask by template name for a shown clone and hand it back by hiding it.
+class LPoolManager : public BaseFuncManager {
+public:
+    std::vector<Pool> pools;
+
+    void OnCreate() override;
+
+    // A shown clone of the named template; throws MissingKeyError for an unknown name.
+    static engine::GameObject& Release(std::string_view key);
+    static engine::GameObject& Release(std::string_view key, const engine::Vector3& pos);
+    static engine::GameObject& Release(std::string_view key, const engine::Vector3& pos, const engine::Quaternion& rotation);
+    static engine::GameObject& Release(std::string_view key, const engine::Vector3& pos, const engine::Quaternion& rotation,
+                                       const engine::Vector3& localScale);
+    // Hides every clone of every pool.
+    static void DestroyAll();
+    // The pool of a template name, or nullptr.
+    static Pool* Find(std::string_view key);
+
+    template <class S>
+    static void Reflect(engine::TypeBuilder<S>& t) {
+        t.Field("pools", &LPoolManager::pools);
+    }
+
+private:
+    void InitPools();
+
+    // Pools by template name: the service that owns each and its index there, so a pool of a
+    // removed service reads as absent instead of dangling.
+    struct Entry {
+        engine::Ref<LPoolManager> owner;
+        size_t index;
+    };
+    static std::map<std::string, Entry, std::less<>> dic;
+    static Pool& Get(std::string_view key);
+};
+
+}  // namespace game

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/arena/ControlPoint.h"
+#include "game/economy/CoinManager.h"
+#include "game/economy/UIManager.h"
+#include "game/economy/UpgradePanel.h"
+#include "tests/game/MainSceneFixture.h"
+
+namespace game::test {
+namespace {
+
+constexpr std::array<const char*, 10> kSlots = {
+    "UpperLeftPoint",       "UpperRightPoint",       "DownLeftPoint",      "DownRightPoint",
+    "RemoteUpperLeftPoint", "RemoteUpperRightPoint", "RemoteLeftMidPoint", "RemoteRightMidPoint",
+    "RemoteDownLeftPoint",  "RemoteDownRightPoint"};
+
+class UpgradePanelTest : public MainSceneTest {
+protected:
+    void StartWith(float balance, std::array<int, 10> levels = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1}) {
+        Start([&](engine::Prefs& p) {
+            p.SetFloat("MainTotalMoney", balance);
+            for (size_t i = 0; i < kSlots.size(); ++i) p.SetInt(kSlots[i], levels[i]);
+        });
+    }
+    UpgradePanel& Panel() { return UIManager::GetPanel<UpgradePanel>(); }
+    bool Interactable(const char* button) {
+        return Object(std::string("UI/UpgradePanel/") + button).GetComponent<engine::Button>()->interactable;
+    }
+    std::string Price(const char* button) {
+        return Object(std::string("UI/UpgradePanel/") + button + "/Price").GetComponent<engine::Text>()->text;
+    }
+};
+
+TEST(RaisePriceTest, TruncatesEachStep) {
+    float price = 100;
+    std::vector<float> seen{price};
+    for (int i = 0; i < 5; ++i) seen.push_back(price = UpgradePanel::RaisePrice(price, 1.5f));
+    EXPECT_EQ(seen, (std::vector<float>{100, 150, 225, 337, 505, 757}));
+    EXPECT_EQ(UpgradePanel::RaisePrice(100, 1.03f), 103.0f);
+    EXPECT_EQ(UpgradePanel::RaisePrice(33, 1.03f), 33.0f);
+    EXPECT_EQ(UpgradePanel::RaisePrice(3e9f, 1.5f), 2147483647.0f);
+}
+
+TEST_F(UpgradePanelTest, FreshStoreShowsTheScenePrices) {
+    Start();
+    EXPECT_EQ(Panel().MoneyRatio, 1.0f);
+    EXPECT_EQ(Price("Add"), "$25");
+    EXPECT_EQ(Price("Merge"), "$90");
+    EXPECT_EQ(Price("Earning"), "$60");
+    EXPECT_FALSE(Interactable("Add"));
+}
+
+TEST_F(UpgradePanelTest, AddBuysAWorkerForTheFirstEmptyCloseSlot) {
+    StartWith(1000);
+    ASSERT_TRUE(Interactable("Add"));
+    Click("UI/UpgradePanel/Add");
+    EXPECT_EQ(prefs().GetInt("UpperRightPoint", -5), 0);
+    EXPECT_EQ(CoinManager::coin, 1000.0 - 25);
+    EXPECT_EQ(prefs().GetFloat("AddPeopleNowMoney", 0), UpgradePanel::RaisePrice(25, Panel().AddPeopleratio));
+    EXPECT_EQ(prefs().GetInt("addPeopleLeve1", 0), 1);
+    EXPECT_EQ(Price("Add"), "$" + std::to_string(int(UpgradePanel::RaisePrice(25, Panel().AddPeopleratio))));
+}
+
+TEST_F(UpgradePanelTest, AddIsDisabledWhenTheCloseRingIsFullWhateverTheBalance) {
+    StartWith(1e9f, {0, 0, 0, 0, -1, -1, -1, -1, -1, -1});
+    CoinManager::instance->UpdateMoney(0);
+    EXPECT_FALSE(Interactable("Add"));
+    EXPECT_TRUE(Interactable("Earning"));
+}
+
+TEST_F(UpgradePanelTest, ButtonsFollowTheBalanceAndAClickOnADisabledOneDoesNothing) {
+    StartWith(24);
+    EXPECT_FALSE(Interactable("Add"));
+    Click("UI/UpgradePanel/Add");
+    EXPECT_EQ(CoinManager::coin, 24.0);
+    EXPECT_EQ(prefs().GetInt("UpperRightPoint", -5), -1);
+    CoinManager::instance->UpdateMoney(1);  // exactly the price
+    EXPECT_TRUE(Interactable("Add"));
+}
+
+TEST_F(UpgradePanelTest, MergeEnabledForAPairWithAnEmptyRemoteSlot) {
+    StartWith(1000, {0, 0, -1, -1, -1, -1, -1, -1, -1, -1});
+    CoinManager::instance->UpdateMoney(0);
+    EXPECT_TRUE(Interactable("Merge"));
+    Click("UI/UpgradePanel/Merge");
+    EXPECT_EQ(prefs().GetInt("UpperLeftPoint", -5), 1);
+    EXPECT_EQ(prefs().GetInt("UpperRightPoint", -5), -1);
+    EXPECT_EQ(CoinManager::coin, 1000.0 - 90);
+    EXPECT_FALSE(Interactable("Merge"));  // no pair is left
+}
+
+struct RingCase {
+    std::array<int, 10> levels;
+    bool enabled;
+};
+
+class MergeButtonTest : public UpgradePanelTest, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(MergeButtonTest, FullRemoteRingEnablesOnlyBelowLevelSix) {
+    StartWith(1000, GetParam().levels);
+    CoinManager::instance->UpdateMoney(0);
+    EXPECT_EQ(Interactable("Merge"), GetParam().enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, MergeButtonTest,
+                         ::testing::Values(RingCase{{1, 1, -1, -1, 2, 2, 3, 4, 5, 6}, true},
+                                           RingCase{{1, 1, -1, -1, 2, 3, 4, 5, 6, 6}, false},
+                                           RingCase{{0, -1, -1, -1, 2, 3, 4, 5, 6, 6}, false},
+                                           RingCase{{0, -1, -1, -1, 5, 5, -1, -1, -1, -1}, true}));
+
+TEST_F(UpgradePanelTest, EarningRaisesTheRatioAndItSurvivesARestart) {
+    StartWith(1000);
+    Click("UI/UpgradePanel/Earning");
+    EXPECT_EQ(Panel().MoneyRatio, 1.2f);
+    EXPECT_EQ(prefs().GetFloat("MoneyRatio", 0), 1.2f);
+    EXPECT_EQ(CoinManager::coin, 1000.0 - 60);  // the price is not scaled
+    const float ratio = prefs().GetFloat("MoneyRatio", 0);
+    Start([&](engine::Prefs& p) { p.SetFloat("MoneyRatio", ratio); });
+    EXPECT_EQ(Panel().MoneyRatio, 1.2f);
+}
+
+TEST_F(UpgradePanelTest, FactorTurnsToOnePointOhThreeAtTheMaximumCount) {
+    StartWith(1e9f);
+    UpgradePanel& panel = Panel();
+    panel.maxearningLeve1 = 2;
+    const float sceneFactor = panel.Earningratio;
+    std::vector<float> factors;
+    // The factor a purchase raises its price by is the one in force after its payment.
+    for (int i = 0; i < 4; ++i) {
+        panel.UpgradeMoneyValue();
+        factors.push_back(panel.Earningratio);
+    }
+    EXPECT_EQ(factors, (std::vector<float>{sceneFactor, sceneFactor, 1.03f, 1.03f}));
+}
+
+}  // namespace
+}  // namespace game::test
