@@ -5,14 +5,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Session.h"
 #include "engine/core/Log.h"
@@ -33,7 +35,8 @@ constexpr int kDefaultHeight = 960;
 constexpr float kMaxFrameSeconds = 0.1f;
 
 int NoWindow(const std::string& why) {
-    std::cerr << "ragdoll-arena: cannot open a window (" << why << "); run with --headless to play without one\n";
+    std::cerr << "ragdoll-arena: cannot open a window (" << why
+              << "); run with --headless to play without one\n";
     return 2;
 }
 
@@ -66,13 +69,14 @@ std::string KeyName(SDL_Keycode key) {
 }
 
 class GameWindow {
-public:
-    GameWindow(const Options& options, const std::filesystem::path& assets) : options_(options), assets_(assets) {}
+  public:
+    GameWindow(const Options& options, const std::filesystem::path& assets)
+        : options_(options), assets_(assets) {}
     ~GameWindow() { Close(); }
 
     int Run();
 
-private:
+  private:
     int Open();
     void Close();
     void UpdateViewport();
@@ -85,6 +89,12 @@ private:
     void ReleaseEverything();
     int FingerId(SDL_FingerID finger, bool create);
     bool FingerUses(int id) const;
+    bool Pending(int id) const;
+    // Pointer and touch presses by id (0 is the mouse and the first finger).
+    void Press(int id, engine::Vector2 at);
+    void Release(int id, engine::Vector2 at);
+    void DeliverRelease(int id, engine::Vector2 at);
+    void DeliverPendingReleases();
     void Pace(Clock::time_point frameStart);
     void Report(double frameSeconds, double workSeconds, double swapSeconds);
 
@@ -101,6 +111,10 @@ private:
     engine::Vector2 mouseAt_{0, 0};
     std::map<SDL_FingerID, int> fingers_;
     std::set<std::string> keysHeld_;
+    // A touch that begins and ends before one frame runs is let go a frame later, so the game
+    // sees it begin (a quick click, a tap from a test tool).
+    std::set<int> pressedThisFrame_;
+    std::vector<std::pair<int, engine::Vector2>> pendingReleases_;
     double refreshSeconds_ = 1.0 / 60.0;
 
     // Developer statistics over the last second.
@@ -120,7 +134,8 @@ int GameWindow::Open() {
     if (!chosen) {
         std::string drivers;
         if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) drivers = "wayland";
-        if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) drivers += drivers.empty() ? "x11" : ",x11";
+        if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11)
+            drivers += drivers.empty() ? "x11" : ",x11";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoWindow(SDL_GetError());
@@ -139,7 +154,14 @@ int GameWindow::Open() {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     // The default size, shrunk to fit a small screen with room for the window's frame.
-    int width = kDefaultWidth, height = kDefaultHeight;
+    // The default size in points. Where the system does not scale windows itself (X11), a dense
+    // screen gets a proportionally bigger window; then it is shrunk to fit with room for a frame.
+    double scale = 1;
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi >= 144) scale = std::min(dpi / 96.0, 3.0);
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || std::string(video) != "x11") scale = 1;
+    int width = int(kDefaultWidth * scale), height = int(kDefaultHeight * scale);
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         const double fit = std::min({1.0, usable.w * 0.95 / width, usable.h * 0.9 / height});
@@ -147,14 +169,16 @@ int GameWindow::Open() {
         height = std::max(160, int(height * fit));
     }
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshSeconds_ = 1.0 / mode.refresh_rate;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        refreshSeconds_ = 1.0 / mode.refresh_rate;
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     // Smoother edges when the driver offers them; without them otherwise.
     for (int samples : {4, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow("Ragdoll Arena", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        window_ = SDL_CreateWindow("Ragdoll Arena", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, flags);
         if (!window_) continue;
         context_ = SDL_GL_CreateContext(window_);
         if (context_) break;
@@ -215,9 +239,42 @@ int GameWindow::FingerId(SDL_FingerID finger, bool create) {
     if (!create) return -1;
     // The lowest id free, as a phone numbers its touches; 0 also drives the mouse button.
     int id = 0;
-    while ((id == 0 && mouseHeld_) || FingerUses(id)) ++id;
+    while ((id == 0 && mouseHeld_) || FingerUses(id) || Pending(id)) ++id;
     fingers_[finger] = id;
     return id;
+}
+
+bool GameWindow::Pending(int id) const {
+    for (const auto& [pending, at] : pendingReleases_)
+        if (pending == id) return true;
+    return false;
+}
+
+void GameWindow::Press(int id, engine::Vector2 at) {
+    pressedThisFrame_.insert(id);
+    if (id == 0)
+        engine_->input().PointerDown(at);
+    else
+        engine_->input().TouchEvent({id, at, engine::TouchPhase::Began});
+}
+
+void GameWindow::Release(int id, engine::Vector2 at) {
+    if (pressedThisFrame_.contains(id))
+        pendingReleases_.emplace_back(id, at);
+    else
+        DeliverRelease(id, at);
+}
+
+void GameWindow::DeliverRelease(int id, engine::Vector2 at) {
+    if (id == 0)
+        engine_->input().PointerUp(at);
+    else
+        engine_->input().TouchEvent({id, at, engine::TouchPhase::Ended});
+}
+
+void GameWindow::DeliverPendingReleases() {
+    for (const auto& [id, at] : pendingReleases_) DeliverRelease(id, at);
+    pendingReleases_.clear();
 }
 
 bool GameWindow::FingerUses(int id) const {
@@ -228,11 +285,14 @@ bool GameWindow::FingerUses(int id) const {
 
 void GameWindow::ReleaseEverything() {
     engine::Input& input = engine_->input();
+    DeliverPendingReleases();
     if (mouseHeld_) input.PointerUp(mouseAt_);
     mouseHeld_ = false;
     for (const auto& [finger, id] : fingers_) {
-        if (id == 0) input.PointerUp(mouseAt_);
-        else input.TouchEvent({id, mouseAt_, engine::TouchPhase::Canceled});
+        if (id == 0)
+            input.PointerUp(mouseAt_);
+        else
+            input.TouchEvent({id, mouseAt_, engine::TouchPhase::Canceled});
     }
     fingers_.clear();
     for (const auto& key : keysHeld_) input.KeyUp(key);
@@ -242,9 +302,12 @@ void GameWindow::ReleaseEverything() {
 void GameWindow::Handle(const SDL_Event& event) {
     engine::Input& input = engine_->input();
     switch (event.type) {
-        case SDL_QUIT: running_ = false; break;
+        case SDL_QUIT:
+            running_ = false;
+            break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateViewport();
             else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 ReleaseEverything();
@@ -272,10 +335,10 @@ void GameWindow::Handle(const SDL_Event& event) {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
             const engine::Vector2 p = FromWindow(float(event.button.x), float(event.button.y));
             // A press on the letterbox bars is not a touch of the game.
-            if (!InGame(p) || mouseHeld_ || FingerUses(0)) break;
+            if (!InGame(p) || mouseHeld_ || FingerUses(0) || Pending(0)) break;
             mouseAt_ = p;
             mouseHeld_ = true;
-            input.PointerDown(p);
+            Press(0, p);
             break;
         }
         case SDL_MOUSEMOTION: {
@@ -285,38 +348,39 @@ void GameWindow::Handle(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEBUTTONUP: {
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                !mouseHeld_)
+                break;
             mouseAt_ = Clamped(FromWindow(float(event.button.x), float(event.button.y)));
             mouseHeld_ = false;
-            input.PointerUp(mouseAt_);
+            Release(0, mouseAt_);
             break;
         }
         case SDL_FINGERDOWN: {
             const engine::Vector2 p = FromTouch(event.tfinger.x, event.tfinger.y);
             if (!InGame(p)) break;
-            const int id = FingerId(event.tfinger.fingerId, true);
-            if (id == 0) input.PointerDown(p);
-            else input.TouchEvent({id, p, engine::TouchPhase::Began});
+            Press(FingerId(event.tfinger.fingerId, true), p);
             break;
         }
         case SDL_FINGERMOTION: {
             const int id = FingerId(event.tfinger.fingerId, false);
             if (id < 0) break;
             const engine::Vector2 p = Clamped(FromTouch(event.tfinger.x, event.tfinger.y));
-            if (id == 0) input.PointerMove(p);
-            else input.TouchEvent({id, p, engine::TouchPhase::Moved});
+            if (id == 0)
+                input.PointerMove(p);
+            else
+                input.TouchEvent({id, p, engine::TouchPhase::Moved});
             break;
         }
         case SDL_FINGERUP: {
             const int id = FingerId(event.tfinger.fingerId, false);
             if (id < 0) break;
             fingers_.erase(event.tfinger.fingerId);
-            const engine::Vector2 p = Clamped(FromTouch(event.tfinger.x, event.tfinger.y));
-            if (id == 0) input.PointerUp(p);
-            else input.TouchEvent({id, p, engine::TouchPhase::Ended});
+            Release(id, Clamped(FromTouch(event.tfinger.x, event.tfinger.y)));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -336,7 +400,8 @@ void GameWindow::Report(double frameSeconds, double workSeconds, double swapSeco
     if (now - statSince_ < std::chrono::seconds(1)) return;
     const double n = statFrames_;
     char line[160];
-    std::snprintf(line, sizeof line, "%.0f fps  frame %.1f ms  update+draw %.1f ms  present %.1f ms  %d draw calls",
+    std::snprintf(line, sizeof line,
+                  "%.0f fps  frame %.1f ms  update+draw %.1f ms  present %.1f ms  %d draw calls",
                   n / std::chrono::duration<double>(now - statSince_).count(), statFrame_ / n * 1000.0,
                   statWork_ / n * 1000.0, statSwap_ / n * 1000.0, renderer_->drawCalls());
     std::printf("%s\n", line);
@@ -368,10 +433,12 @@ int GameWindow::Run() {
     float dt = float(refreshSeconds_);
     while (running_) {
         const auto frameStart = Clock::now();
+        DeliverPendingReleases();
         SDL_Event event;
         while (SDL_PollEvent(&event)) Handle(event);
         if (!running_) break;
         engine_->Frame(dt);
+        pressedThisFrame_.clear();
         const auto drawn = Clock::now();
         SDL_GL_SwapWindow(window_);
         const auto shown = Clock::now();

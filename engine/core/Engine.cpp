@@ -47,6 +47,7 @@ void Engine::Frame(float dt) {
     time_.unscaledTime += dt;
     time_.time += time_.deltaTime;
     input_.BeginFrame();
+    EachSubsystem([](Subsystem& s) { s.BeginFrame(); });
 
     scene_->RunStarts();
     fixedAccumulator_ += time_.deltaTime;

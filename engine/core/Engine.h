@@ -25,7 +25,7 @@ struct ScreenSize {
 // One running game: the scene, the clock, input, randomness, the preferences store and the
 // subsystems. The most recently constructed engine is the current one that game code reaches.
 //
-// A frame: input → fixed steps (accumulated at the fixed delta; each: fixed-step handlers → physics
+// A frame: input (and interface events) → fixed steps (accumulated at the fixed delta; each: fixed-step handlers → physics
 // step → contact handlers) → frame handlers → delayed tasks → tweens → animation → late-frame
 // handlers → render → deferred destruction → preferences commit.
 class Engine {

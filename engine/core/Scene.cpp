@@ -247,7 +247,8 @@ void Scene::DestroyNow(GameObject& object) {
         for (Transform* child : std::vector<Transform*>(node.transform().children())) release(child->gameObject());
         std::erase_if(destroyQueue_, [&](GameObject* queued) { return queued == &node; });
         // Its components go with it, whatever a handler queued for them meanwhile.
-        std::erase_if(componentDestroyQueue_, [&](Component* queued) { return &queued->gameObject() == &node; });
+        std::erase_if(componentDestroyQueue_,
+                      [&](Component* queued) { return &queued->gameObject() == &node; });
         auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& owned) { return owned.get() == &node; });
         if (it != objects_.end()) objects_.erase(it);
     };

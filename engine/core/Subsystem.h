@@ -9,6 +9,8 @@ class Engine;
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
+    // First thing of a frame, once this frame's input is in: before any handler (interface events).
+    virtual void BeginFrame() {}
     // Inside each fixed step, after the fixed-step handlers: simulate, then deliver contacts.
     virtual void PhysicsStep(float /*dt*/) {}
     virtual void AfterPhysicsStep() {}

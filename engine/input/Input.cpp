@@ -10,10 +10,32 @@ float Input::GetAxis(std::string_view axis) const {
     return 0;
 }
 
-void Input::TouchEvent(const Touch& touch) {
+void Input::TouchEvent(const Touch& touch) { pending_.push_back({touch, false}); }
+
+void Input::PointerDown(Vector2 position) { pending_.push_back({{0, position, TouchPhase::Began}, true}); }
+
+void Input::PointerMove(Vector2 position) { pending_.push_back({{0, position, TouchPhase::Moved}, true}); }
+
+void Input::PointerUp(Vector2 position) { pending_.push_back({{0, position, TouchPhase::Ended}, true}); }
+
+void Input::Apply(const Pending& event) {
+    const Touch& touch = event.touch;
+    if (event.pointer) {
+        mouseDelta_ += touch.position - mouse_;
+        mouse_ = touch.position;
+        if (touch.phase == TouchPhase::Began) {
+            held_[0] = true;
+            down_[0] = true;
+        } else if (touch.phase == TouchPhase::Ended) {
+            held_[0] = false;
+            up_[0] = true;
+        } else if (!held_[0]) {
+            return;  // a hovering mouse moves, but no touch
+        }
+    }
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == touch.fingerId; });
     if (it == touches_.end()) {
-        touches_.push_back(touch);
+        if (touch.phase == TouchPhase::Began) touches_.push_back(touch);
         return;
     }
     // A touch that began this frame stays "began" for this frame even if it moved already.
@@ -21,28 +43,6 @@ void Input::TouchEvent(const Touch& touch) {
                                                                                                     : touch.phase;
     *it = touch;
     it->phase = phase;
-}
-
-void Input::PointerDown(Vector2 position) {
-    mouseDelta_ += position - mouse_;
-    mouse_ = position;
-    held_[0] = true;
-    down_[0] = true;
-    TouchEvent({0, position, TouchPhase::Began});
-}
-
-void Input::PointerMove(Vector2 position) {
-    mouseDelta_ += position - mouse_;
-    mouse_ = position;
-    if (held_[0]) TouchEvent({0, position, TouchPhase::Moved});
-}
-
-void Input::PointerUp(Vector2 position) {
-    mouseDelta_ += position - mouse_;
-    mouse_ = position;
-    held_[0] = false;
-    up_[0] = true;
-    TouchEvent({0, position, TouchPhase::Ended});
 }
 
 void Input::KeyDown(std::string_view key) {
@@ -53,7 +53,23 @@ void Input::KeyDown(std::string_view key) {
 
 void Input::KeyUp(std::string_view key) { keysHeld_.erase(std::string(key)); }
 
-void Input::BeginFrame() {}
+void Input::BeginFrame() {
+    changedThisFrame_.clear();
+    size_t applied = 0;
+    for (; applied < pending_.size(); ++applied) {
+        const Pending& event = pending_[applied];
+        const TouchPhase phase = event.touch.phase;
+        const bool change = phase != TouchPhase::Moved && phase != TouchPhase::Stationary;
+        if (change) {
+            const int finger = event.touch.fingerId;
+            // This finger already began or ended in this frame: the rest waits for the next one.
+            if (std::find(changedThisFrame_.begin(), changedThisFrame_.end(), finger) != changedThisFrame_.end()) break;
+            changedThisFrame_.push_back(finger);
+        }
+        Apply(event);
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(applied));
+}
 
 void Input::EndFrame() {
     // Ended touches leave; the others are stationary until they move again.

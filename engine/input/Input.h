@@ -17,7 +17,10 @@ struct Touch {
 };
 
 // Input of the current frame. The window feeds it from SDL events, the headless runner from its
-// script; game code reads the same state either way. Feeding happens before the frame runs.
+// script; game code reads the same state either way. Feeding happens between frames; what was fed
+// takes effect when the next frame begins, in order, and a finger begins or ends at most once a
+// frame: a touch that goes down and up between two frames is seen as begun in one frame and
+// ended in the next, so no tap is lost.
 class Input {
 public:
     // --- reading (game code)
@@ -48,6 +51,14 @@ public:
     void EndFrame();
 
 private:
+    struct Pending {
+        Touch touch;
+        bool pointer;  // also the mouse (pointer 0)
+    };
+    void Apply(const Pending& event);
+
+    std::vector<Pending> pending_;
+    std::vector<int> changedThisFrame_;  // fingers that began or ended in this frame
     std::vector<Touch> touches_;
     Vector2 mouse_{0, 0};
     Vector2 mouseDelta_{0, 0};

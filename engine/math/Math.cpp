@@ -54,6 +54,21 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
 
+Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
+    const float lf = glm::length(from), lt = glm::length(to);
+    if (lf < 1e-9f || lt < 1e-9f) return kIdentity;
+    const Vector3 a = from / lf, b = to / lt;
+    const float cosine = glm::clamp(glm::dot(a, b), -1.0f, 1.0f);
+    if (cosine > 0.999999f) return kIdentity;
+    if (cosine < -0.999999f) {
+        // Opposite directions: half a turn about any axis perpendicular to `from`.
+        Vector3 axis = glm::cross(vec3::right, a);
+        if (glm::length(axis) < 1e-6f) axis = glm::cross(vec3::up, a);
+        return glm::angleAxis(kPi, glm::normalize(axis));
+    }
+    return glm::normalize(glm::angleAxis(std::acos(cosine), glm::normalize(glm::cross(a, b))));
+}
+
 bool SameRotation(const Quaternion& a, const Quaternion& b, float epsilon) {
     return std::abs(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))) - 1.0f) < epsilon;
 }

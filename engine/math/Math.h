@@ -35,6 +35,8 @@ Vector3 ToEuler(const Quaternion& q);
 // Rotation whose forward (+z) points along `forward` and whose up is as close to `up` as possible.
 // A zero direction gives the identity.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = vec3::up);
+// The shortest rotation that turns direction `from` into direction `to` (zero vectors: identity).
+Quaternion FromToRotation(const Vector3& from, const Vector3& to);
 // Wraps an angle in degrees into [0, 360).
 float WrapDegrees(float degrees);
 // True when two rotations turn every vector the same way, within `epsilon`.

@@ -21,12 +21,11 @@ void Collider::OnDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    for (const Transform* t = &transform(); t; t = t->parent()) {
-        std::vector<Rigidbody*> bodies;
-        t->gameObject().GetComponents(bodies);
-        for (Rigidbody* body : bodies)
-            if (body->enabled()) return body;
-    }
+    for (const Transform* t = &transform(); t; t = t->parent())
+        for (const auto& component : t->gameObject().Components())
+            if (auto* body = dynamic_cast<Rigidbody*>(component.get());
+                body && body->Alive() && body->enabled())
+                return body;
     return nullptr;
 }
 

@@ -17,8 +17,9 @@ struct WorldState;
 // overlaps; a solid collider also pushes. Enabling, disabling, deactivating and switching
 // `isTrigger` take effect at the next physics step or query.
 //
-// Contacts need a rigid body on at least one side (kinematic counts); two static colliders never
-// meet. Colliders of one body never meet each other.
+// Contacts need a rigid body on at least one side (kinematic counts), so two static colliders never
+// meet; two solid colliders meet only if one of them is on a dynamic body (kinematic and static
+// solids pass through each other without a report). Colliders of one body never meet each other.
 class Collider : public Behaviour {
   public:
     bool isTrigger = false;

@@ -36,7 +36,8 @@ class Physics {
     // The nearest collider on a layer of `layerMask` that the ray enters within `maxDistance`
     // (the direction need not be unit length; a zero or non-finite one hits nothing). Rays starting
     // inside a collider do not hit it. Triggers are skipped unless asked for: a ray looks for
-    // something solid under the pointer, and weapons in flight are triggers.
+    // something solid under the pointer, and weapons in flight are triggers. The query sees the
+    // scene as it is now: objects moved, enabled or disabled since the last step included.
     static std::optional<RaycastHit> Raycast(
         const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
         uint32_t layerMask = kDefaultRaycastLayers,

@@ -84,12 +84,25 @@ struct Pose {
     bool Finite() const { return physics_detail::Finite(p) && physics_detail::Finite(q); }
 };
 
-bool Near(const Vector3& a, const Vector3& b, float epsilon = 1e-5f) {
+// Tolerances sit above float noise (so recomputed poses compare equal even far from the origin)
+// and far below anything a game moves on purpose.
+bool Near(const Vector3& a, const Vector3& b) {
+    const float epsilon = 1e-5f * std::max({1.0f, std::abs(a.x), std::abs(a.y), std::abs(a.z)});
     const Vector3 d = glm::abs(a - b);
     return d.x <= epsilon && d.y <= epsilon && d.z <= epsilon;
 }
+bool Near(const Quaternion& a, const Quaternion& b) {
+    const Quaternion c = glm::dot(a, b) < 0 ? -b : b;  // q and -q turn alike
+    return std::abs(a.x - c.x) <= 1e-5f && std::abs(a.y - c.y) <= 1e-5f && std::abs(a.z - c.z) <= 1e-5f &&
+           std::abs(a.w - c.w) <= 1e-5f;
+}
 bool Near(const Pose& a, const Pose& b) {
-    return Near(a.p, b.p) && std::abs(glm::dot(a.q, b.q)) >= 1 - 1e-9f;
+    return Near(a.p, b.p) && Near(a.q, b.q);
+}
+
+// Equal, with every NaN equal to every other: a broken value must not look new at every step.
+bool Same(float a, float b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
 btTransform ToBt(const Pose& pose) {
@@ -227,10 +240,10 @@ struct PairFilter : btOverlapFilterCallback {
 bool ChildShapesMayMeet(const btCollisionShape* a, const btCollisionShape* b);
 
 struct WorldState {
-    explicit WorldState(Engine& engine) : engine(&engine), filter(*this) {
+    WorldState() : filter(*this) {
         world.setGravity(btVector3(0, kGravity, 0));
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        world.getSolverInfo().m_numIterations = 20;
+        world.getSolverInfo().m_numIterations = 10;
         collides.fill(0xFFFFFFFFu);
         gCompoundChildShapePairCallback = &ChildShapesMayMeet;
         gCompoundCompoundChildShapePairCallback = &ChildShapesMayMeet;
@@ -254,7 +267,6 @@ struct WorldState {
         }
     }
 
-    Engine* engine;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -528,11 +540,13 @@ struct WorldState {
         if (b.kinematic) {
             // Bullet derives the kinematic velocity from where the body was at the last step.
             body.setWorldTransform(target);
+            b.last = pose;
         } else if (!Near(pose, b.last)) {
+            // Moved by code: teleport, keeping the velocity. Small moves add up until they show.
             body.setWorldTransform(target);
             body.setInterpolationWorldTransform(target);
+            b.last = pose;
         }
-        b.last = pose;
     }
 
     void Push(ColliderSlot& c) {
@@ -544,39 +558,44 @@ struct WorldState {
     // ---- joints -----------------------------------------------------------------------------------
 
     static JointParams Snapshot(const ConfigurableJoint& j) {
+        // Non-finite values read as 0, so they do not rebuild the joint at every step.
+        const auto clean = [](float f) { return std::isfinite(f) ? f : 0.0f; };
+        const auto cleanV = [&](const Vector3& v) { return Vector3(clean(v.x), clean(v.y), clean(v.z)); };
         JointParams p;
-        p.anchor = j.anchor;
+        p.anchor = cleanV(j.anchor);
         p.autoConfigure = j.autoConfigureConnectedAnchor;
-        if (!p.autoConfigure) p.connectedAnchor = j.connectedAnchor;
-        p.axis = j.axis;
-        p.secondaryAxis = j.secondaryAxis;
+        if (!p.autoConfigure) p.connectedAnchor = cleanV(j.connectedAnchor);
+        p.axis = cleanV(j.axis);
+        p.secondaryAxis = cleanV(j.secondaryAxis);
         p.motions = {j.xMotion, j.yMotion, j.zMotion, j.angularXMotion, j.angularYMotion, j.angularZMotion};
-        p.limits = {j.linearLimit, j.lowAngularXLimit, j.highAngularXLimit, j.angularYLimit, j.angularZLimit};
+        p.limits = {clean(j.linearLimit), clean(j.lowAngularXLimit), clean(j.highAngularXLimit),
+                    clean(j.angularYLimit), clean(j.angularZLimit)};
         p.enableCollision = j.enableCollision;
         return p;
     }
 
+    // Frames from the current poses and the (cleaned) fields; the auto anchor is written back.
     void Configure(JointSlot& j) {
         ConfigurableJoint& joint = *j.joint;
+        const JointParams& p = j.params;
         const Transform& t = joint.transform();
         j.jointPose = WorldPose(t);
-        const Vector3 anchorWorld = t.TransformPoint(joint.anchor);
-        const Pose frame{anchorWorld,
-                         glm::normalize(j.jointPose.q * JointAxes(joint.axis, joint.secondaryAxis))};
+        const Vector3 anchorWorld = t.TransformPoint(p.anchor);
+        const Pose frame{anchorWorld, glm::normalize(j.jointPose.q * JointAxes(p.axis, p.secondaryAxis))};
         j.localA = j.jointPose.Inverse() * frame;
         Pose target = frame;
         if (j.connected) {
             const Transform& ct = j.connected->rb->transform();
-            if (joint.autoConfigureConnectedAnchor)
+            if (p.autoConfigure)
                 joint.connectedAnchor = ct.InverseTransformPoint(anchorWorld);
             else
-                target.p = ct.TransformPoint(joint.connectedAnchor);
+                target.p = ct.TransformPoint(p.connectedAnchor);
             j.localB = WorldPose(ct).Inverse() * target;
         } else {
-            if (joint.autoConfigureConnectedAnchor)
+            if (p.autoConfigure)
                 joint.connectedAnchor = anchorWorld;
             else
-                target.p = joint.connectedAnchor;
+                target.p = p.connectedAnchor;
             j.localB = target;
         }
         j.configured = true;
@@ -682,8 +701,8 @@ struct WorldState {
         for (auto& b : bodies) {
             const Rigidbody& rb = *b->rb;
             if (b->body &&
-                (rb.isKinematic != b->kinematic || rb.mass != b->mass || rb.constraints != b->constraints ||
-                 std::clamp(rb.gameObject().layer, 0, 31) != b->layer))
+                (rb.isKinematic != b->kinematic || !Same(rb.mass, b->mass) ||
+                 rb.constraints != b->constraints || std::clamp(rb.gameObject().layer, 0, 31) != b->layer))
                 Dismantle(*b);
         }
         for (auto& c : colliders) Resolve(*c);
@@ -964,7 +983,7 @@ using physics_detail::BodySlot;
 using physics_detail::ColliderSlot;
 using physics_detail::JointSlot;
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : state_(std::make_unique<physics_detail::WorldState>(engine)) {}
+PhysicsWorld::PhysicsWorld(Engine& /*engine*/) : state_(std::make_unique<physics_detail::WorldState>()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -51,11 +51,16 @@ HapticCall HapticCall::Cancelled() {
 
 const char* HapticCall::KindName(Kind kind) {
     switch (kind) {
-        case Kind::Vibrate: return "vibrate";
-        case Kind::Pattern: return "pattern";
-        case Kind::OneShot: return "oneShot";
-        case Kind::Waveform: return "waveform";
-        case Kind::Cancel: return "cancel";
+        case Kind::Vibrate:
+            return "vibrate";
+        case Kind::Pattern:
+            return "pattern";
+        case Kind::OneShot:
+            return "oneShot";
+        case Kind::Waveform:
+            return "waveform";
+        case Kind::Cancel:
+            return "cancel";
     }
     return "?";
 }
@@ -64,7 +69,9 @@ nlohmann::json HapticCall::ToJson() const {
     nlohmann::json j;
     j["kind"] = KindName(kind);
     switch (kind) {
-        case Kind::Vibrate: j["milliseconds"] = milliseconds; break;
+        case Kind::Vibrate:
+            j["milliseconds"] = milliseconds;
+            break;
         case Kind::OneShot:
             j["milliseconds"] = milliseconds;
             j["amplitude"] = amplitude;
@@ -78,12 +85,15 @@ nlohmann::json HapticCall::ToJson() const {
             j["amplitudes"] = amplitudes;
             j["repeat"] = repeat;
             break;
-        case Kind::Cancel: break;
+        case Kind::Cancel:
+            break;
     }
     return j;
 }
 
-void PrintTo(const HapticCall& call, std::ostream* out) { *out << call.ToJson().dump(); }
+void PrintTo(const HapticCall& call, std::ostream* out) {
+    *out << call.ToJson().dump();
+}
 
 RecordingHapticDevice::RecordingHapticDevice(int apiLevel, std::string model, std::size_t capacity)
     : model_(std::move(model)), capacity_(capacity == 0 ? 1 : capacity) {
@@ -94,7 +104,9 @@ void RecordingHapticDevice::SetApiLevel(int apiLevel) {
     operatingSystem_ = "Android OS / API-" + std::to_string(apiLevel) + " (recording)";
 }
 
-void RecordingHapticDevice::Vibrate(int64_t milliseconds) { Record(HapticCall::Plain(milliseconds)); }
+void RecordingHapticDevice::Vibrate(int64_t milliseconds) {
+    Record(HapticCall::Plain(milliseconds));
+}
 
 void RecordingHapticDevice::Vibrate(std::span<const int64_t> timings, int repeat) {
     Record(HapticCall::Pattern({timings.begin(), timings.end()}, repeat));
@@ -106,10 +118,13 @@ void RecordingHapticDevice::VibrateOneShot(int64_t milliseconds, int amplitude) 
 
 void RecordingHapticDevice::VibrateWaveform(std::span<const int64_t> timings, std::span<const int> amplitudes,
                                             int repeat) {
-    Record(HapticCall::Waveform({timings.begin(), timings.end()}, {amplitudes.begin(), amplitudes.end()}, repeat));
+    Record(HapticCall::Waveform({timings.begin(), timings.end()}, {amplitudes.begin(), amplitudes.end()},
+                                repeat));
 }
 
-void RecordingHapticDevice::Cancel() { Record(HapticCall::Cancelled()); }
+void RecordingHapticDevice::Cancel() {
+    Record(HapticCall::Cancelled());
+}
 
 void RecordingHapticDevice::Record(HapticCall call) {
     if (calls_.size() == capacity_) calls_.pop_front();

@@ -57,11 +57,11 @@ struct HapticCall {
     enum class Kind { Vibrate, Pattern, OneShot, Waveform, Cancel };
 
     Kind kind = Kind::Vibrate;
-    int64_t milliseconds = 0;       // Vibrate, OneShot
-    int amplitude = 0;              // OneShot
-    std::vector<int64_t> timings;   // Pattern, Waveform
-    std::vector<int> amplitudes;    // Waveform
-    int repeat = -1;                // Pattern, Waveform
+    int64_t milliseconds = 0;      // Vibrate, OneShot
+    int amplitude = 0;             // OneShot
+    std::vector<int64_t> timings;  // Pattern, Waveform
+    std::vector<int> amplitudes;   // Waveform
+    int repeat = -1;               // Pattern, Waveform
 
     static HapticCall Plain(int64_t milliseconds);
     static HapticCall Pattern(std::vector<int64_t> timings, int repeat);
@@ -102,7 +102,8 @@ class RecordingHapticDevice : public HapticDevice {
     void Vibrate(int64_t milliseconds) override;
     void Vibrate(std::span<const int64_t> timings, int repeat) override;
     void VibrateOneShot(int64_t milliseconds, int amplitude) override;
-    void VibrateWaveform(std::span<const int64_t> timings, std::span<const int> amplitudes, int repeat) override;
+    void VibrateWaveform(std::span<const int64_t> timings, std::span<const int> amplitudes,
+                         int repeat) override;
     void Cancel() override;
 
     nlohmann::json Describe() const override;

@@ -6,14 +6,20 @@ Haptics::Haptics(Engine& /*engine*/) : device_(std::make_unique<RecordingHapticD
 
 Haptics::~Haptics() = default;
 
-void Haptics::SetDevice(std::unique_ptr<HapticDevice> device) { device_ = std::move(device); }
+void Haptics::SetDevice(std::unique_ptr<HapticDevice> device) {
+    device_ = std::move(device);
+}
 
-RecordingHapticDevice* Haptics::recorder() const { return dynamic_cast<RecordingHapticDevice*>(device_.get()); }
+RecordingHapticDevice* Haptics::recorder() const {
+    return dynamic_cast<RecordingHapticDevice*>(device_.get());
+}
 
 void Haptics::EndFrame() {
     if (device_) device_->Update();
 }
 
-nlohmann::json Haptics::Describe() const { return device_ ? device_->Describe() : nlohmann::json(nullptr); }
+nlohmann::json Haptics::Describe() const {
+    return device_ ? device_->Describe() : nlohmann::json(nullptr);
+}
 
 }  // namespace engine

@@ -13,7 +13,9 @@ namespace engine {
 
 ScreenCapture::ScreenCapture(Engine& /*engine*/) {}
 
-void ScreenCapture::CaptureToFile(std::filesystem::path file) { pending_.push_back(std::move(file)); }
+void ScreenCapture::CaptureToFile(std::filesystem::path file) {
+    pending_.push_back(std::move(file));
+}
 
 void ScreenCapture::EndFrame() {
     if (pending_.empty()) return;
@@ -31,15 +33,17 @@ void ScreenCapture::EndFrame() {
     }
 }
 
-bool ScreenCapture::WritePng(const std::filesystem::path& file, const CapturedImage& image, std::string* error) {
+bool ScreenCapture::WritePng(const std::filesystem::path& file, const CapturedImage& image,
+                             std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
-        return fail("the image is " + std::to_string(image.width) + "x" + std::to_string(image.height) + " with " +
-                    std::to_string(image.rgba.size()) + " bytes; " + file.string() + " not written");
+        return fail("the image is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                    " with " + std::to_string(image.rgba.size()) + " bytes; " + file.string() +
+                    " not written");
     // Written beside the target and renamed over it, so a reader never sees half a file.
     std::filesystem::path partial = file;
     partial += ".part";

@@ -23,7 +23,7 @@ struct CapturedImage {
 // rendering) the pixels come from the source the renderer installed and are written. Without a
 // renderer (headless) a request is logged and dropped.
 class ScreenCapture : public Subsystem {
-public:
+  public:
     explicit ScreenCapture(Engine& engine);
 
     // Writes this frame to `file` (its folder must exist) when the frame ends.
@@ -37,9 +37,10 @@ public:
     void EndFrame() override;
 
     // Writes RGBA pixels (rows from the top) as a PNG; on failure returns false and says why.
-    static bool WritePng(const std::filesystem::path& file, const CapturedImage& image, std::string* error = nullptr);
+    static bool WritePng(const std::filesystem::path& file, const CapturedImage& image,
+                         std::string* error = nullptr);
 
-private:
+  private:
     std::vector<std::filesystem::path> pending_;
     PixelSource source_;
 };

@@ -96,7 +96,8 @@ SdlRumbleHapticDevice::~SdlRumbleHapticDevice() {
 }
 
 std::string SdlRumbleHapticDevice::OperatingSystem() const {
-    return std::string(SDL_GetPlatform()) + " / API-" + std::to_string(kApiLevel) + " (game-controller rumble)";
+    return std::string(SDL_GetPlatform()) + " / API-" + std::to_string(kApiLevel) +
+           " (game-controller rumble)";
 }
 
 std::string SdlRumbleHapticDevice::DeviceModel() const {
@@ -134,7 +135,8 @@ void SdlRumbleHapticDevice::Cancel() {
     if (pad_) Send({0, 0});
 }
 
-void SdlRumbleHapticDevice::Play(std::span<const int64_t> timings, std::span<const int> amplitudes, int repeat) {
+void SdlRumbleHapticDevice::Play(std::span<const int64_t> timings, std::span<const int> amplitudes,
+                                 int repeat) {
     if (!available_) return;
     const uint64_t now = SDL_GetTicks64();
     RefreshPad(now);

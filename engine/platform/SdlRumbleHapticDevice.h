@@ -68,7 +68,8 @@ class SdlRumbleHapticDevice : public HapticDevice {
     void Vibrate(int64_t milliseconds) override;
     void Vibrate(std::span<const int64_t> timings, int repeat) override;
     void VibrateOneShot(int64_t milliseconds, int amplitude) override;
-    void VibrateWaveform(std::span<const int64_t> timings, std::span<const int> amplitudes, int repeat) override;
+    void VibrateWaveform(std::span<const int64_t> timings, std::span<const int> amplitudes,
+                         int repeat) override;
     void Cancel() override;
 
     void Update() override;

@@ -8,7 +8,7 @@ namespace engine {
 // The scene's directional light: it shines along its object's forward (+z). The first active one
 // found lights the world; without one the renderer uses a light from above and in front.
 class Light : public Behaviour {
-public:
+  public:
     Color color{1, 1, 1, 1};
     float intensity = 1;
     // Added to every lit surface whatever its facing.

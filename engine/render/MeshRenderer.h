@@ -19,7 +19,7 @@ enum class PrimitiveMesh { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Blade, 
 
 // Draws one built-in shape in one colour, lit by the scene's light.
 class MeshRenderer : public Behaviour {
-public:
+  public:
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
     Color color;
     // A soft blob under the object on the nearest shadow receiver below it.

@@ -35,6 +35,16 @@ float ReadNumber(const Json& value, const std::string& pointer, const ReadContex
 GameObject* ResolveObject(const Json& value, const std::string& pointer, ReadContext& ctx, GameObject* scope,
                           std::string& error);
 bool IsReference(const Json& value);
+// Whether an integer value of the file lies in [low, high]. The file holds 64-bit integers; a value
+// that does not fit its field would wrap silently.
+inline bool IntegerWithin(const Json& value, int64_t low, uint64_t high) {
+    if (value.is_number_unsigned()) {
+        const uint64_t v = value.get<uint64_t>();
+        return v <= high && (low <= 0 || v >= static_cast<uint64_t>(low));
+    }
+    const int64_t v = value.get<int64_t>();
+    return v >= low && (v < 0 || static_cast<uint64_t>(v) <= high);
+}
 Json WriteObjectRef(const GameObject* object);
 }  // namespace codec
 
@@ -52,14 +62,8 @@ template <class I>
 struct FieldCodec<I> {
     static void Read(I& v, const Json& j, const std::string& p, ReadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail(p, "expected an integer, found " + codec::TypeOf(j));
-        // The file holds 64-bit integers; one that does not fit would wrap silently.
         using Limits = std::numeric_limits<I>;
-        const bool fits = j.is_number_unsigned()
-                              ? j.get<uint64_t>() <= static_cast<uint64_t>(Limits::max())
-                              : j.get<int64_t>() >= static_cast<int64_t>(Limits::min()) &&
-                                    (j.get<int64_t>() < 0 ||
-                                     static_cast<uint64_t>(j.get<int64_t>()) <= static_cast<uint64_t>(Limits::max()));
-        if (!fits)
+        if (!codec::IntegerWithin(j, static_cast<int64_t>(Limits::min()), static_cast<uint64_t>(Limits::max())))
             ctx.Fail(p, "integer " + j.dump() + " is out of range (" + std::to_string(Limits::min()) + ".." +
                             std::to_string(Limits::max()) + ")");
         v = j.get<I>();
@@ -92,10 +96,10 @@ struct FieldCodec<E> {
     static void Read(E& v, const Json& j, const std::string& p, ReadContext& ctx) {
         if (j.is_number_integer()) {
             // Named values are 0..count-1; anything else would be a value no code expects.
-            const int64_t last = EnumNames<E>::count > 0 ? EnumNames<E>::count - 1 : std::numeric_limits<int>::max();
-            const int64_t first = EnumNames<E>::count > 0 ? 0 : std::numeric_limits<int>::min();
-            if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(last)
-                                       : j.get<int64_t>() < first || j.get<int64_t>() > last)
+            constexpr bool named = EnumNames<E>::count > 0;
+            constexpr int first = named ? 0 : std::numeric_limits<int>::min();
+            constexpr int last = named ? EnumNames<E>::count - 1 : std::numeric_limits<int>::max();
+            if (!codec::IntegerWithin(j, first, last))
                 ctx.Fail(p, "enumeration value " + j.dump() + " is outside " + std::to_string(first) + ".." +
                                 std::to_string(last));
             v = static_cast<E>(j.get<int>());

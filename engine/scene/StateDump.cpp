@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -63,6 +64,8 @@ nlohmann::ordered_json DumpState(Engine& engine) {
         objects.push_back(std::move(item));
     });
     out["objects"] = std::move(objects);
+
+    if (auto* haptics = engine.Find<Haptics>()) out["haptics"] = OJson::parse(haptics->Describe().dump());
 
     OJson log = OJson::array();
     for (const auto& line : Log::Lines()) log.push_back({{"level", Log::LevelName(line.level)}, {"text", line.text}});

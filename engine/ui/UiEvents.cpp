@@ -196,9 +196,7 @@ void UiEvents::ProcessInput() {
         if (button && button->IsInteractable()) button->Invoke();
 }
 
-void UiEvents::UpdateTweens() {
-    ProcessInput();
-}
+void UiEvents::BeginFrame() { ProcessInput(); }
 
 void UiEvents::Render() {
     RefreshLayout();

@@ -25,10 +25,9 @@ class Button;
 // Buttons: a touch that begins over a button (a hit whose object, or the nearest ancestor with an
 // enabled Button, has one) presses it; when the touch ends over the same button and that button is
 // interactable then, its listeners run. A touch that begins and ends between two frames counts as
-// a press and a release at its last position. Touches are read once per frame by ProcessInput().
-// The engine has no stage before the frame handlers yet, so that runs in the tween stage (after
-// the frame handlers and delayed tasks); "is this touch over the interface" is answered from the
-// touch's current position, so it is right in any handler of the frame.
+// a press and a release at its last position. Touches are read once per frame by ProcessInput(),
+// at the start of the frame, before any handler; "is this touch over the interface" is answered
+// from the touch's current position, so it is right in any handler of the frame.
 class UiEvents : public Subsystem {
   public:
     static constexpr int kMousePointer = -1;
@@ -56,7 +55,7 @@ class UiEvents : public Subsystem {
     // Active, enabled root canvases, top-most first.
     std::vector<Canvas*> CanvasesTopFirst();
 
-    void UpdateTweens() override;
+    void BeginFrame() override;
     void Render() override;
 
   private:

@@ -10,8 +10,6 @@
 
 namespace game {
 
-std::function<void(const std::string& key)> ControlPoint::UpdateButtonState;
-
 const char* ControlPoint::TemplateOfLevel(int level) {
     static constexpr const char* kTemplates[] = {NameCode::AIBaseballBit, NameCode::AIAxe,         NameCode::AIKnife,
                                                  NameCode::AICleaver,     NameCode::AIShuriken,    NameCode::AIShurikenBig,

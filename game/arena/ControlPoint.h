@@ -38,10 +38,6 @@ public:
     bool ContUIRemote = false;
     bool once = false;
 
-    // The weapon bar's unlock call (ControlUI.UpdateButtonState) for the weapon key of a worker of a
-    // new highest level. The weapon bar plugs itself in here; without one, nothing is unlocked.
-    static std::function<void(const std::string& key)> UpdateButtonState;
-
     void OnStart() override;
 
     void ProductList(RangePoint range);

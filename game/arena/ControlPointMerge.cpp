@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/arena/AIData.h"
 #include "game/arena/ControlPoint.h"
+#include "game/attacks/ControlUI.h"
 #include "game/framework/LPoolManager.h"
 #include "game/framework/NameCode.h"
 
@@ -75,7 +76,7 @@ void ControlPoint::RemoveWorker(Point& slot) {
 void ControlPoint::Unlock(engine::GameObject& worker) {
     AIData* data = worker.GetComponentInChildren<AIData>();
     if (!data) throw engine::MissingReferenceError("worker " + worker.Path() + " has no AIData");
-    if (UpdateButtonState) UpdateButtonState(data->AIKey);
+    ControlUI::instance->UpdateButtonState(data->AIKey);
 }
 
 void ControlPoint::FiXPeople() {

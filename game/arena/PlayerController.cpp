@@ -1,9 +1,106 @@
 #include "game/arena/PlayerController.h"
 
+#include "engine/animation/SkinnedMeshRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/tween/TweenShortcuts.h"
 
 namespace game {
 
 RA_COMPONENT(PlayerController);
+
+namespace {
+
+// Puts the anchor on the hand and ties the hand to it: the anchor has no body of its own, so the
+// hand hangs from a fixed point in the world.
+void Pin(engine::ConfigurableJoint& anchor, engine::Rigidbody& hand) {
+    anchor.transform().SetPosition(hand.transform().position());
+    anchor.connectedBody = &hand;
+}
+
+}  // namespace
+
+void PlayerController::OnStart() {
+    Riglist.clear();
+    for (engine::Rigidbody* body : gameObject().GetComponentsInChildren<engine::Rigidbody>())
+        Riglist.emplace_back(body);
+    if (IsFixedBody) FixedBody();
+}
+
+void PlayerController::OnFrame() {
+    DeveloperKeys();
+    TapGate();
+    MoodClock();
+}
+
+void PlayerController::DeveloperKeys() {
+    engine::Engine& engine = scene().engine();
+    if (!engine.developerMode()) return;
+    const engine::Input& input = engine.input();
+    if (input.GetKeyDown("q")) NormalFace();
+    if (input.GetKeyDown("h")) HappyFace();
+    if (input.GetKeyDown("s")) SadFace();
+    if (input.GetKeyDown("w")) LoosenBody();
+}
+
+void PlayerController::TapGate() {
+    // The tap attack goes here: cooldown on `time`, WeaponFactory::Attack, and the ray that knocks the
+    // struck body part.
+}
+
+void PlayerController::MoodClock() {
+    sadTime += scene().engine().time().deltaTime;
+    if (faceType == FaceType::Sad && sadTime > maxSadTime) {
+        faceType = FaceType::Normal;
+        HappyFace();
+    }
+}
+
+void PlayerController::FixedBody() {
+    Pin(*cJointLeft, *rgLeftHand);
+    Pin(*cJointRight, *rgRightHand);
+}
+
+void PlayerController::LoosenBody() {
+    cJointLeft->connectedBody = nullptr;
+    cJointRight->connectedBody = nullptr;
+}
+
+void PlayerController::SetShape(int index, float weight) {
+    skinnedMesh->SetBlendShapeWeight(index, weight);
+}
+
+void PlayerController::NormalFace() {
+    happyTweener.Kill();
+    sadTweener.Kill();
+    SetShape(kHappyShape, 0);
+    SetShape(kSadShape, 0);
+}
+
+void PlayerController::SadFace() {
+    NormalFace();
+    // Bound to this behaviour, so a removed character takes its face tweens with it.
+    sadTweener = engine::TweenFromTo(0.0f, sadValue, duration, [this](float v) { SetShape(kSadShape, v); });
+    sadTweener.SetTarget(*this).OnComplete([this] {
+        faceType = FaceType::Sad;
+        sadTime = 0;
+    });
+}
+
+void PlayerController::HappyFace() {
+    const float from = skinnedMesh->GetBlendShapeWeight(kSadShape);
+    // Not stored: a hit during the fade-out does not stop it.
+    engine::TweenFromTo(from, 0.0f, sadToNormalDuration, [this](float v) { SetShape(kSadShape, v); })
+        .SetTarget(*this)
+        .OnComplete([this] {
+            faceType = FaceType::Happy;
+            happyTweener = engine::TweenFromTo(0.0f, happyValue, duration,
+                                               [this](float v) { SetShape(kHappyShape, v); });
+            happyTweener.SetTarget(*this);
+        });
+}
 
 }  // namespace game

@@ -9,20 +9,6 @@ namespace game {
 
 std::map<std::string, LPoolManager::Entry, std::less<>> LPoolManager::dic;
 
-namespace {
-
-// The first canvas of a render mode among active objects, in hierarchy order.
-engine::Canvas* FirstCanvas(engine::Scene& scene, engine::RenderMode mode) {
-    engine::Canvas* found = nullptr;
-    scene.ForEachObject([&](engine::GameObject& object) {
-        if (found || !object.activeInHierarchy()) return;
-        if (auto* canvas = object.GetComponent<engine::Canvas>(); canvas && canvas->renderMode == mode) found = canvas;
-    });
-    return found;
-}
-
-}  // namespace
-
 void LPoolManager::OnCreate() {
     dic.clear();
     InitPools();
@@ -30,8 +16,8 @@ void LPoolManager::OnCreate() {
 
 void LPoolManager::InitPools() {
     engine::Scene& world = scene();
-    engine::Canvas* worldCanvas = FirstCanvas(world, engine::RenderMode::WorldSpace);
-    engine::Canvas* overlayCanvas = FirstCanvas(world, engine::RenderMode::ScreenSpaceOverlay);
+    engine::Canvas* worldCanvas = engine::Canvas::FindFirst(world, engine::RenderMode::WorldSpace);
+    engine::Canvas* overlayCanvas = engine::Canvas::FindFirst(world, engine::RenderMode::ScreenSpaceOverlay);
     for (size_t i = 0; i < pools.size(); ++i) {
         Pool& pool = pools[i];
         const std::string& name = pool.Template()->name;

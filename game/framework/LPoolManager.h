@@ -6,6 +6,7 @@
 
 #include "engine/scene/Reflect.h"
 #include "game/framework/BaseFuncManager.h"
+#include "game/framework/Decimal.h"
 #include "game/framework/Pool.h"
 
 namespace game {
@@ -24,6 +25,9 @@ public:
     static engine::GameObject& Release(std::string_view key, const engine::Vector3& pos, const engine::Quaternion& rotation);
     static engine::GameObject& Release(std::string_view key, const engine::Vector3& pos, const engine::Quaternion& rotation,
                                        const engine::Vector3& localScale);
+    // The floating "+" text of a payment at a world point: the amount after the earnings ratio,
+    // rising and fading from the point's place on the screen. Pays nothing itself.
+    static engine::GameObject& ReleaseMoney(const Decimal& money, const engine::Vector3& worldPos);
     // Hides every clone of every pool.
     static void DestroyAll();
     // The pool of a template name, or nullptr.

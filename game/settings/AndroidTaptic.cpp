@@ -42,7 +42,9 @@ int AndroidTaptic::ParseSdkVersion(std::string_view operatingSystem) {
     if (dash == std::string_view::npos)
         throw std::invalid_argument("no API level in \"" + std::string(operatingSystem) + "\"");
     std::string_view digits = operatingSystem.substr(dash + 1, 3);
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!digits.empty() && blank(digits.front())) digits.remove_prefix(1);
     while (!digits.empty() && blank(digits.back())) digits.remove_suffix(1);
     int level = 0;
@@ -96,12 +98,24 @@ void AndroidTaptic::Haptic(HapticTypes type) {
     try {
         switch (type) {
             case HapticTypes::Selection:
-            case HapticTypes::LightImpact: Vibrate(LightDuration, LightAmplitude); break;
-            case HapticTypes::MediumImpact: Vibrate(MediumDuration, MediumAmplitude); break;
-            case HapticTypes::HeavyImpact: Vibrate(HeavyDuration, HeavyAmplitude); break;
-            case HapticTypes::Success: Vibrate(_successPattern, _successPatternAmplitude, -1); break;
-            case HapticTypes::Warning: Vibrate(_warningPattern, _warningPatternAmplitude, -1); break;
-            case HapticTypes::Failure: Vibrate(_failurePattern, _failurePatternAmplitude, -1); break;
+            case HapticTypes::LightImpact:
+                Vibrate(LightDuration, LightAmplitude);
+                break;
+            case HapticTypes::MediumImpact:
+                Vibrate(MediumDuration, MediumAmplitude);
+                break;
+            case HapticTypes::HeavyImpact:
+                Vibrate(HeavyDuration, HeavyAmplitude);
+                break;
+            case HapticTypes::Success:
+                Vibrate(_successPattern, _successPatternAmplitude, -1);
+                break;
+            case HapticTypes::Warning:
+                Vibrate(_warningPattern, _warningPatternAmplitude, -1);
+                break;
+            case HapticTypes::Failure:
+                Vibrate(_failurePattern, _failurePatternAmplitude, -1);
+                break;
         }
     } catch (const engine::MissingReferenceError& e) {
         engine::Log::Error(std::string("AndroidTaptic.Haptic: ") + e.what());

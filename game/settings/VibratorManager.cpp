@@ -28,7 +28,9 @@ void VibratorManager::VibratorEnable(bool value) {
     if (!OnSwitch.empty()) Notify(value);
 }
 
-void VibratorManager::Switch() { VibratorEnable(!vibratorEnable); }
+void VibratorManager::Switch() {
+    VibratorEnable(!vibratorEnable);
+}
 
 void VibratorManager::BindEvent(std::function<void(bool)> actionEvent) {
     OnSwitch.push_back(std::move(actionEvent));

@@ -12,7 +12,7 @@ namespace engine::gl {
 // Particles (soft round sprites facing the camera) and trails (ribbons facing the camera that thin
 // and fade towards their oldest point): one draw call each for the whole scene.
 class EffectsPass {
-public:
+  public:
     EffectsPass();
     ~EffectsPass();
     EffectsPass(const EffectsPass&) = delete;
@@ -21,7 +21,7 @@ public:
     // `now` is the scaled game time the trails were laid in.
     void Draw(const SceneItems& items, const RenderView& view, double now);
 
-private:
+  private:
     struct Vertex {
         Vector3 position;
         Vector2 uv;

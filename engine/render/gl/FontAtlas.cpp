@@ -20,13 +20,14 @@ namespace {
 
 constexpr int kAtlasWidth = 2048;
 constexpr int kAtlasHeight = 1024;
-// Printable ASCII, then Latin-1 (accents, the pound and euro area symbols).
+// Printable ASCII, then Latin-1 (accented letters, the pound and yen signs).
 constexpr char32_t kFirstAscii = 32, kLastAscii = 126, kFirstLatin = 160, kLastLatin = 255;
 constexpr int kAsciiCount = int(kLastAscii - kFirstAscii + 1);
 constexpr int kLatinCount = int(kLastLatin - kFirstLatin + 1);
 
-const char* const kFolders[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu",
-                                "/usr/local/share/fonts", "/usr/share/fonts/truetype"};
+const char* const kFolders[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF",
+                                "/usr/share/fonts/dejavu", "/usr/local/share/fonts",
+                                "/usr/share/fonts/truetype"};
 
 std::filesystem::path FindFont(const char* file) {
     for (const char* folder : kFolders) {
@@ -72,9 +73,11 @@ bool FontAtlas::Load() {
         face.file = ReadFile(f == 0 ? regular : bold);
         face.info.resize(sizeof(stbtt_fontinfo));
         auto* info = reinterpret_cast<stbtt_fontinfo*>(face.info.data());
-        if (face.file.empty() || !stbtt_InitFont(info, face.file.data(), stbtt_GetFontOffsetForIndex(face.file.data(), 0))) {
+        if (face.file.empty() ||
+            !stbtt_InitFont(info, face.file.data(), stbtt_GetFontOffsetForIndex(face.file.data(), 0))) {
             stbtt_PackEnd(&pack);
-            Log::Warning("renderer: cannot read the font " + (f == 0 ? regular : bold).string() + "; texts are not drawn");
+            Log::Warning("renderer: cannot read the font " + (f == 0 ? regular : bold).string() +
+                         "; texts are not drawn");
             return false;
         }
         face.scale = stbtt_ScaleForPixelHeight(info, kBakeSize);
@@ -113,7 +116,8 @@ bool FontAtlas::Load() {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasWidth, kAtlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasWidth, kAtlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

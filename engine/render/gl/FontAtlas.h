@@ -13,7 +13,7 @@ enum class FontFace { Regular, Bold };
 // DejaVu Sans (regular and bold), found on the system at run time and baked once into one
 // single-channel texture with mipmaps, so texts of every size share one atlas and one draw call.
 class FontAtlas {
-public:
+  public:
     // Glyph box in pixels at the bake size, relative to the pen on the baseline (y grows downwards),
     // and its place in the texture.
     struct Glyph {
@@ -22,7 +22,7 @@ public:
         float advance = 0;
     };
     struct Metrics {
-        float ascent = 0;  // above the baseline, pixels at the bake size
+        float ascent = 0;   // above the baseline, pixels at the bake size
         float descent = 0;  // below it (negative)
         float lineGap = 0;
     };
@@ -46,11 +46,11 @@ public:
     // Width of a line at the bake size.
     float Measure(FontFace face, std::u32string_view line) const;
 
-private:
+  private:
     struct Face {
         std::vector<unsigned char> file;
         std::vector<unsigned char> info;  // stbtt_fontinfo, kept opaque here
-        std::vector<Glyph> glyphs;         // by character, over the baked ranges
+        std::vector<Glyph> glyphs;        // by character, over the baked ranges
         Metrics metrics;
         float scale = 0;
     };

@@ -6,8 +6,12 @@ namespace {
 int g_drawCalls = 0;
 }
 
-int DrawCalls() { return g_drawCalls; }
-void ResetDrawCalls() { g_drawCalls = 0; }
+int DrawCalls() {
+    return g_drawCalls;
+}
+void ResetDrawCalls() {
+    g_drawCalls = 0;
+}
 
 void DrawArrays(GLenum mode, GLint first, GLsizei count) {
     ++g_drawCalls;

@@ -13,7 +13,9 @@ bool Known(PrimitiveMesh kind) {
 }
 }  // namespace
 
-MeshCache::MeshCache() { glGenBuffers(1, &instanceBuffer_); }
+MeshCache::MeshCache() {
+    glGenBuffers(1, &instanceBuffer_);
+}
 
 MeshCache::~MeshCache() {
     for (GpuMesh& mesh : meshes_) {
@@ -68,8 +70,9 @@ const GpuMesh* MeshCache::Get(PrimitiveMesh kind) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (GLuint column = 0; column < 4; ++column) {
         glEnableVertexAttribArray(2 + column);
-        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                              reinterpret_cast<const void*>(offsetof(MeshInstance, model) + column * sizeof(Vector4)));
+        glVertexAttribPointer(
+            2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+            reinterpret_cast<const void*>(offsetof(MeshInstance, model) + column * sizeof(Vector4)));
         glVertexAttribDivisor(2 + column, 1);
     }
     glEnableVertexAttribArray(6);
@@ -78,8 +81,8 @@ const GpuMesh* MeshCache::Get(PrimitiveMesh kind) {
     glVertexAttribDivisor(6, 1);
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     return &mesh;
 }

@@ -25,7 +25,7 @@ struct MeshInstance {
 
 // Every built-in shape, uploaded on first use, sharing one streamed instance buffer.
 class MeshCache {
-public:
+  public:
     static constexpr int kCount = 9;
 
     MeshCache();
@@ -39,7 +39,7 @@ public:
     void Bounds(PrimitiveMesh kind, Vector3& min, Vector3& max);
     GLuint instanceBuffer() const { return instanceBuffer_; }
 
-private:
+  private:
     std::array<GpuMesh, kCount> meshes_{};
     std::array<bool, kCount> bounded_{};
     std::array<Vector3, kCount> boundsMin_{};

@@ -16,7 +16,7 @@ struct ProfilePoint {
 };
 
 class Builder {
-public:
+  public:
     uint32_t Vertex(Vector3 position, Vector3 normal) {
         mesh_.vertices.push_back({position, glm::length(normal) > 0 ? glm::normalize(normal) : normal});
         return static_cast<uint32_t>(mesh_.vertices.size() - 1);
@@ -62,7 +62,7 @@ public:
         Cap(profile.back(), 1);
     }
 
-    // A flat polygon on x/y (star-shaped around its first point's centroid) with thickness along z.
+    // A flat polygon on x/y, counter-clockwise and star-shaped around its centroid, thick along z.
     void Extrude(const std::vector<Vector2>& outline, float thickness) {
         Vector2 centre{0, 0};
         for (const Vector2& p : outline) centre += p;
@@ -97,7 +97,7 @@ public:
         return std::move(mesh_);
     }
 
-private:
+  private:
     void Cap(const ProfilePoint& p, float side) {
         if (p.r <= 1e-4f) return;
         const Vector3 normal{0, side, 0};
@@ -165,10 +165,16 @@ MeshData BuildMesh(PrimitiveMesh kind) {
         case PrimitiveMesh::Cylinder:
             b.Lathe({{0.5f, -1, {1, 0}}, {0.5f, 1, {1, 0}}});
             break;
-        case PrimitiveMesh::Plane: b.Face({0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0}); break;
-        case PrimitiveMesh::Quad: b.Face({0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1}); break;
+        case PrimitiveMesh::Plane:
+            b.Face({0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0});
+            break;
+        case PrimitiveMesh::Quad:
+            b.Face({0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
+            break;
         case PrimitiveMesh::Blade:
-            b.Extrude({{-0.125f, 0}, {0.125f, 0}, {0.125f, 0.55f}, {0.06f, 0.85f}, {-0.02f, 1}, {-0.125f, 0.7f}}, 0.03f);
+            b.Extrude(
+                {{-0.125f, 0}, {0.125f, 0}, {0.125f, 0.55f}, {0.06f, 0.85f}, {-0.02f, 1}, {-0.125f, 0.7f}},
+                0.03f);
             break;
         case PrimitiveMesh::Bat:
             b.Lathe(SmoothProfile({{0.055f, 0},

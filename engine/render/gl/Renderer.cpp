@@ -36,7 +36,9 @@ Renderer::Renderer(Engine& engine)
 
 Renderer::~Renderer() = default;
 
-void Renderer::SetSpriteFolder(std::filesystem::path folder) { sprites_->SetFolder(std::move(folder)); }
+void Renderer::SetSpriteFolder(std::filesystem::path folder) {
+    sprites_->SetFolder(std::move(folder));
+}
 
 void Renderer::Render() {
     ResetDrawCalls();
@@ -78,7 +80,8 @@ void Renderer::Render() {
     ui_->DrawOverlay(vp.width, vp.height);
     if (!developerText_.empty()) {
         const float size = std::max(12.0f, 18.0f * float(vp.height) / 960.0f);
-        ui_->DrawScreenText(developerText_, {size * 0.6f, float(vp.height) - size * 0.5f}, size, vp.width, vp.height);
+        ui_->DrawScreenText(developerText_, {size * 0.6f, float(vp.height) - size * 0.5f}, size, vp.width,
+                            vp.height);
     }
     glDisable(GL_SCISSOR_TEST);
     drawCalls_ = DrawCalls();
@@ -101,7 +104,8 @@ std::optional<CapturedImage> Renderer::ReadPixels() const {
     image.rgba.resize(rows.size());
     const size_t stride = size_t(vp.width) * 4;
     for (int y = 0; y < vp.height; ++y)
-        std::copy_n(rows.data() + size_t(vp.height - 1 - y) * stride, stride, image.rgba.data() + size_t(y) * stride);
+        std::copy_n(rows.data() + size_t(vp.height - 1 - y) * stride, stride,
+                    image.rgba.data() + size_t(y) * stride);
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
 }

@@ -39,7 +39,7 @@ struct Viewport {
 // particles and trails, then the world-space and camera canvases on that camera; last the overlay
 // canvases and the developer text. It also serves screen captures from the frame just drawn.
 class Renderer : public Subsystem {
-public:
+  public:
     // Throws std::runtime_error when a shader does not build.
     explicit Renderer(Engine& engine);
     ~Renderer() override;
@@ -58,7 +58,7 @@ public:
     // The game area of the frame just drawn (before it is shown), rows from the top.
     std::optional<CapturedImage> ReadPixels() const;
 
-private:
+  private:
     Engine* engine_;
     Viewport viewport_;
     std::unique_ptr<MeshCache> meshes_;

@@ -21,13 +21,18 @@ void Visit(const GameObject& object, SceneItems& items) {
         if (!component->Alive()) continue;
         auto* behaviour = dynamic_cast<Behaviour*>(component);
         if (!behaviour || !behaviour->enabled()) continue;
-        if (auto* mesh = dynamic_cast<MeshRenderer*>(behaviour)) items.meshes.push_back(mesh);
-        else if (auto* camera = dynamic_cast<Camera*>(behaviour)) items.cameras.push_back(camera);
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(behaviour))
+            items.meshes.push_back(mesh);
+        else if (auto* camera = dynamic_cast<Camera*>(behaviour))
+            items.cameras.push_back(camera);
         else if (auto* light = dynamic_cast<Light*>(behaviour)) {
             if (!items.light) items.light = light;
-        } else if (auto* face = dynamic_cast<SkinnedMeshRenderer*>(behaviour)) items.faces.push_back(face);
-        else if (auto* system = dynamic_cast<ParticleSystem*>(behaviour)) items.particles.push_back(system);
-        else if (auto* trail = dynamic_cast<TrailRenderer*>(behaviour)) items.trails.push_back(trail);
+        } else if (auto* face = dynamic_cast<SkinnedMeshRenderer*>(behaviour))
+            items.faces.push_back(face);
+        else if (auto* system = dynamic_cast<ParticleSystem*>(behaviour))
+            items.particles.push_back(system);
+        else if (auto* trail = dynamic_cast<TrailRenderer*>(behaviour))
+            items.trails.push_back(trail);
     }
     for (const Transform* child : object.transform().children()) Visit(child->gameObject(), items);
 }
@@ -42,7 +47,8 @@ void SceneItems::Gather(const Scene& scene) {
     particles.clear();
     trails.clear();
     for (const GameObject* root : scene.roots()) Visit(*root, *this);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 }  // namespace engine::gl

@@ -10,11 +10,15 @@ namespace {
 
 std::string InfoLog(GLuint object, bool isProgram) {
     GLint length = 0;
-    if (isProgram) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    if (isProgram) glGetProgramInfoLog(object, length, nullptr, text.data());
-    else glGetShaderInfoLog(object, length, nullptr, text.data());
+    if (isProgram)
+        glGetProgramInfoLog(object, length, nullptr, text.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, text.data());
     return text.data();
 }
 
@@ -27,8 +31,8 @@ GLuint Compile(const std::string& name, GLenum stage, const char* source) {
     if (!ok) {
         const std::string log = InfoLog(shader, false);
         glDeleteShader(shader);
-        throw std::runtime_error("shader " + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                                 ": " + log);
+        throw std::runtime_error("shader " + name +
+                                 (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") + ": " + log);
     }
     return shader;
 }
@@ -75,9 +79,17 @@ GLint Shader::Uniform(const char* name) {
 void Shader::Set(const char* name, const Matrix4& value) {
     glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(value));
 }
-void Shader::Set(const char* name, const Vector3& value) { glUniform3fv(Uniform(name), 1, glm::value_ptr(value)); }
-void Shader::Set(const char* name, const Vector4& value) { glUniform4fv(Uniform(name), 1, glm::value_ptr(value)); }
-void Shader::Set(const char* name, float value) { glUniform1f(Uniform(name), value); }
-void Shader::Set(const char* name, int value) { glUniform1i(Uniform(name), value); }
+void Shader::Set(const char* name, const Vector3& value) {
+    glUniform3fv(Uniform(name), 1, glm::value_ptr(value));
+}
+void Shader::Set(const char* name, const Vector4& value) {
+    glUniform4fv(Uniform(name), 1, glm::value_ptr(value));
+}
+void Shader::Set(const char* name, float value) {
+    glUniform1f(Uniform(name), value);
+}
+void Shader::Set(const char* name, int value) {
+    glUniform1i(Uniform(name), value);
+}
 
 }  // namespace engine::gl

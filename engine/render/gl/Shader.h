@@ -11,7 +11,7 @@ namespace engine::gl {
 // A linked GLSL ES 3.00 program. Construction compiles and links; a failure throws
 // std::runtime_error with the compiler's log and the program's name.
 class Shader {
-public:
+  public:
     Shader(const char* name, const char* vertexSource, const char* fragmentSource);
     ~Shader();
     Shader(const Shader&) = delete;
@@ -25,7 +25,7 @@ public:
     void Set(const char* name, float value);
     void Set(const char* name, int value);
 
-private:
+  private:
     std::string name_;
     GLuint program_ = 0;
     std::unordered_map<std::string, GLint> uniforms_;

@@ -27,8 +27,8 @@ GLuint TextureCache::Get(const std::string& name) {
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
     if (!pixels) {
-        Log::Warning("renderer: sprite '" + name + "' not loaded from " + file.string() + ": " + stbi_failure_reason() +
-                     "; drawn as a plain rectangle");
+        Log::Warning("renderer: sprite '" + name + "' not loaded from " + file.string() + ": " +
+                     stbi_failure_reason() + "; drawn as a plain rectangle");
     } else {
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);

@@ -10,7 +10,7 @@ namespace engine::gl {
 // Sprite textures by name, loaded on first use from the assets' sprites folder ("coin" is
 // sprites/coin.png; a name with an extension is taken as it is).
 class TextureCache {
-public:
+  public:
     TextureCache() = default;
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -20,7 +20,7 @@ public:
     // 0 for a sprite that cannot be loaded; that is logged once per name.
     GLuint Get(const std::string& name);
 
-private:
+  private:
     std::filesystem::path folder_;
     std::unordered_map<std::string, GLuint> textures_;
 };

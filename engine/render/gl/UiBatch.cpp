@@ -79,7 +79,9 @@ void main() {
 }
 )";
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
@@ -95,7 +97,8 @@ UiBatch::UiBatch() {
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     auto attribute = [](GLuint index, GLint size, GLenum type, GLboolean normalise, size_t offset) {
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, type, normalise, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(index, size, type, normalise, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset));
     };
     attribute(0, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, position));
     attribute(1, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, uv));
@@ -140,7 +143,9 @@ void UiBatch::Add(const Quad& quad) {
     }
     const uint8_t c[4] = {Byte(quad.color.r), Byte(quad.color.g), Byte(quad.color.b), Byte(quad.color.a)};
     for (int i = 0; i < 4; ++i) {
-        Vertex v{quad.corners[size_t(i)], quad.uv[size_t(i)], quad.local[size_t(i)], quad.half, {quad.radius, mode}, {}};
+        Vertex v{quad.corners[size_t(i)], quad.uv[size_t(i)],
+                 quad.local[size_t(i)],   quad.half,
+                 {quad.radius, mode},     {}};
         std::copy(c, c + 4, v.color);
         vertices_.push_back(v);
     }
@@ -156,7 +161,8 @@ void UiBatch::Flush() {
     shader_->Set("uMatrix", matrix_);
     glBindVertexArray(array_);
     if (quads > indexQuads_) {
-        // Two triangles per quad over its corners in the order bottom-left, top-left, top-right, bottom-right.
+        // Two triangles per quad over its corners in the order bottom-left, top-left, top-right,
+        // bottom-right.
         indexQuads_ = std::max(quads, indexQuads_ * 2);
         std::vector<uint32_t> indices;
         indices.reserve(indexQuads_ * 6);
@@ -166,7 +172,8 @@ void UiBatch::Flush() {
                      GL_STATIC_DRAW);
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, font_);
     for (int i = 0; i < kSpriteSlots; ++i) {
@@ -175,8 +182,10 @@ void UiBatch::Flush() {
     }
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_CULL_FACE);
-    if (depthTest_) glEnable(GL_DEPTH_TEST);
-    else glDisable(GL_DEPTH_TEST);
+    if (depthTest_)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -14,7 +14,7 @@ namespace engine::gl {
 // in one call: all quads under one matrix share it, with the font atlas and up to kSpriteSlots
 // sprite textures bound at once.
 class UiBatch {
-public:
+  public:
     static constexpr int kSpriteSlots = 7;
 
     struct Quad {
@@ -27,7 +27,7 @@ public:
         Vector2 half{0, 0};
         float radius = -1;
         Vector4 color{1, 1, 1, 1};
-        GLuint sprite = 0;  // 0: no sprite
+        GLuint sprite = 0;   // 0: no sprite
         bool glyph = false;  // a glyph of the font atlas (alpha from its red channel)
     };
 
@@ -42,7 +42,7 @@ public:
     void Add(const Quad& quad);
     void Flush();
 
-private:
+  private:
     struct Vertex {
         Vector3 position;
         Vector2 uv;

@@ -14,9 +14,13 @@ namespace engine::gl {
 
 namespace {
 
-Vector4 ToVector(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+Vector4 ToVector(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
-Vector3 Apply(const Matrix4& m, Vector2 p) { return Vector3(m * Vector4(p, 0, 1)); }
+Vector3 Apply(const Matrix4& m, Vector2 p) {
+    return Vector3(m * Vector4(p, 0, 1));
+}
 
 // The left/centre/right and upper/middle/lower parts of an anchor, as 0, 0.5, 1.
 Vector2 AnchorWeights(TextAnchor anchor) {
@@ -39,16 +43,21 @@ void UiPass::Prepare(Engine& engine) {
     std::vector<Canvas*> canvases = events->CanvasesTopFirst();
     std::reverse(canvases.begin(), canvases.end());
     for (Canvas* canvas : canvases) {
-        if (canvas->renderMode == RenderMode::WorldSpace) world_.push_back(canvas);
-        else if (canvas->renderMode == RenderMode::ScreenSpaceCamera && canvas->eventCamera()) onCamera_.push_back(canvas);
-        else overlay_.push_back(canvas);
+        if (canvas->renderMode == RenderMode::WorldSpace)
+            world_.push_back(canvas);
+        else if (canvas->renderMode == RenderMode::ScreenSpaceCamera && canvas->eventCamera())
+            onCamera_.push_back(canvas);
+        else
+            overlay_.push_back(canvas);
     }
 }
 
 void UiPass::DrawForCamera(const Camera& camera, const Matrix4& viewProjection) {
     for (auto* list : {&world_, &onCamera_})
         for (Canvas* canvas : *list) {
-            if (canvas->eventCamera() != &camera) continue;
+            const int layer = canvas->gameObject().layer;
+            const bool seen = layer >= 0 && layer < 32 && ((unsigned(camera.cullingMask) >> layer) & 1u);
+            if (canvas->eventCamera() != &camera || !seen) continue;
             batch_->Begin(viewProjection, true, font_->texture());
             DrawCanvas(*canvas);
         }
@@ -58,14 +67,17 @@ void UiPass::DrawForCamera(const Camera& camera, const Matrix4& viewProjection) 
 void UiPass::DrawOverlay(int width, int height) {
     if (overlay_.empty()) return;
     // World units are screen pixels, origin bottom-left; depth is not tested, so any z will do.
-    batch_->Begin(glm::orthoLH_NO(0.0f, float(width), 0.0f, float(height), -1e5f, 1e5f), false, font_->texture());
+    batch_->Begin(glm::orthoLH_NO(0.0f, float(width), 0.0f, float(height), -1e5f, 1e5f), false,
+                  font_->texture());
     for (Canvas* canvas : overlay_) DrawCanvas(*canvas);
     batch_->Flush();
 }
 
-void UiPass::DrawScreenText(const std::string& text, Vector2 topLeft, float pixelSize, int width, int height) {
+void UiPass::DrawScreenText(const std::string& text, Vector2 topLeft, float pixelSize, int width,
+                            int height) {
     if (!font_->loaded() || text.empty()) return;
-    batch_->Begin(glm::orthoLH_NO(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f), false, font_->texture());
+    batch_->Begin(glm::orthoLH_NO(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f), false,
+                  font_->texture());
     const float scale = pixelSize / FontAtlas::kBakeSize;
     const auto& metrics = font_->metrics(FontFace::Regular);
     const std::u32string all = DecodeUtf8(text);
@@ -75,7 +87,8 @@ void UiPass::DrawScreenText(const std::string& text, Vector2 topLeft, float pixe
     for (size_t start = 0; start <= all.size();) {
         size_t end = all.find(U'\n', start);
         if (end == std::u32string::npos) end = all.size();
-        widest = std::max(widest, font_->Measure(FontFace::Regular, std::u32string_view(all).substr(start, end - start)));
+        widest = std::max(
+            widest, font_->Measure(FontFace::Regular, std::u32string_view(all).substr(start, end - start)));
         start = end + 1;
     }
     const float lineHeight = (metrics.ascent - metrics.descent + metrics.lineGap) * scale;
@@ -83,7 +96,8 @@ void UiPass::DrawScreenText(const std::string& text, Vector2 topLeft, float pixe
     const float pad = pixelSize * 0.3f;
     const Vector2 lo{topLeft.x - pad, topLeft.y - lineHeight * float(lines) - pad};
     const Vector2 hi{topLeft.x + widest * scale + pad, topLeft.y + pad};
-    band.corners = {Vector3(lo.x, lo.y, 0), Vector3(lo.x, hi.y, 0), Vector3(hi.x, hi.y, 0), Vector3(hi.x, lo.y, 0)};
+    band.corners = {Vector3(lo.x, lo.y, 0), Vector3(lo.x, hi.y, 0), Vector3(hi.x, hi.y, 0),
+                    Vector3(hi.x, lo.y, 0)};
     band.color = {0, 0, 0, 0.55f};
     batch_->Add(band);
 
@@ -91,22 +105,26 @@ void UiPass::DrawScreenText(const std::string& text, Vector2 topLeft, float pixe
     for (size_t start = 0; start <= all.size();) {
         size_t end = all.find(U'\n', start);
         if (end == std::u32string::npos) end = all.size();
-        AddLine(std::u32string_view(all).substr(start, end - start), FontFace::Regular, scale, pen, Matrix4(1.0f),
-                {1, 1, 1, 1});
+        AddLine(std::u32string_view(all).substr(start, end - start), FontFace::Regular, scale, pen,
+                Matrix4(1.0f), {1, 1, 1, 1});
         pen.y -= lineHeight;
         start = end + 1;
     }
     batch_->Flush();
 }
 
-void UiPass::DrawCanvas(Canvas& canvas) { DrawTree(canvas.gameObject()); }
+void UiPass::DrawCanvas(Canvas& canvas) {
+    DrawTree(canvas.gameObject());
+}
 
 void UiPass::DrawTree(const GameObject& object) {
     if (!object.activeSelf()) return;
     for (const auto& owned : object.Components()) {
         if (!owned->Alive()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(owned.get()); image && image->enabled()) AddImage(*image);
-        else if (const auto* text = dynamic_cast<const Text*>(owned.get()); text && text->enabled()) AddText(*text);
+        if (const auto* image = dynamic_cast<const Image*>(owned.get()); image && image->enabled())
+            AddImage(*image);
+        else if (const auto* text = dynamic_cast<const Text*>(owned.get()); text && text->enabled())
+            AddText(*text);
     }
     for (const Transform* child : object.transform().children()) DrawTree(child->gameObject());
 }
@@ -121,9 +139,11 @@ void UiPass::AddImage(const Image& image) {
     const Matrix4 model = image.transform().localToWorldMatrix();
     const Vector2 lo = rect.min, hi = rect.max();
     UiBatch::Quad quad;
-    quad.corners = {Apply(model, lo), Apply(model, {lo.x, hi.y}), Apply(model, hi), Apply(model, {hi.x, lo.y})};
+    quad.corners = {Apply(model, lo), Apply(model, {lo.x, hi.y}), Apply(model, hi),
+                    Apply(model, {hi.x, lo.y})};
     quad.half = rect.size * 0.5f;
-    quad.local = {-quad.half, Vector2(-quad.half.x, quad.half.y), quad.half, Vector2(quad.half.x, -quad.half.y)};
+    quad.local = {-quad.half, Vector2(-quad.half.x, quad.half.y), quad.half,
+                  Vector2(quad.half.x, -quad.half.y)};
     quad.radius = std::clamp(image.cornerRadius, 0.0f, std::min(quad.half.x, quad.half.y));
     quad.color = ToVector(color);
     if (!image.sprite.empty()) quad.sprite = sprites_->Get(image.sprite);

@@ -21,25 +21,26 @@ namespace engine::gl {
 // each canvas in hierarchy order (parents under their children). Canvases of one kind that share
 // a view share one batch, so the whole HUD costs a draw call or two.
 class UiPass {
-public:
+  public:
     UiPass(UiBatch& batch, FontAtlas& font, TextureCache& sprites);
 
     // Lays out the canvases and sorts them for this frame: bottom-most first within each kind.
     void Prepare(Engine& engine);
-    // World-space canvases seen through `camera`, and camera canvases on it; tested against the
-    // depth that camera left.
+    // World-space canvases seen through `camera`, and camera canvases on it, when the camera's
+    // culling mask takes the canvas's layer; tested against the depth that camera left.
     void DrawForCamera(const Camera& camera, const Matrix4& viewProjection);
     // Overlay canvases (and camera canvases without a camera), in screen pixels, on top of everything.
     void DrawOverlay(int width, int height);
     // A developer line in the top-left corner, in pixels.
     void DrawScreenText(const std::string& text, Vector2 topLeft, float pixelSize, int width, int height);
 
-private:
+  private:
     void DrawCanvas(Canvas& canvas);
     void DrawTree(const GameObject& object);
     void AddImage(const Image& image);
     void AddText(const Text& text);
-    void AddLine(std::u32string_view line, FontFace face, float scale, Vector2 pen, const Matrix4& model, Vector4 color);
+    void AddLine(std::u32string_view line, FontFace face, float scale, Vector2 pen, const Matrix4& model,
+                 Vector4 color);
 
     UiBatch* batch_;
     FontAtlas* font_;

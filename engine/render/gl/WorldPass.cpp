@@ -104,7 +104,9 @@ WorldBox BoxOf(const Matrix4& model, const Vector3& min, const Vector3& max) {
     return box;
 }
 
-Vector4 ToVector(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+Vector4 ToVector(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 std::string Lower(std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -135,7 +137,8 @@ WorldPass::WorldPass(MeshCache& meshes) : meshes_(&meshes) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
     glBindVertexArray(0);
 }
 
@@ -178,7 +181,8 @@ void WorldPass::QueueFaces(const SceneItems& items, const RenderView& view) {
         };
         // Eyes squint a little in a smile.
         const float eyeHeight = 0.12f - 0.05f * happy;
-        for (float side : {-1.0f, 1.0f}) add(PrimitiveMesh::Sphere, onSurface(side * 0.15f, 0.08f), 0, {0.09f, eyeHeight, 0.06f});
+        for (float side : {-1.0f, 1.0f})
+            add(PrimitiveMesh::Sphere, onSurface(side * 0.15f, 0.08f), 0, {0.09f, eyeHeight, 0.06f});
         const float bend = 0.09f * (happy - sad);
         constexpr int kMouthDots = 9;
         for (int i = 0; i < kMouthDots; ++i) {
@@ -187,25 +191,29 @@ void WorldPass::QueueFaces(const SceneItems& items, const RenderView& view) {
         }
         if (sad > 0.05f)
             for (float side : {-1.0f, 1.0f})
-                add(PrimitiveMesh::Capsule, onSurface(side * 0.15f, 0.23f), 90 - side * 25 * sad, {0.035f, 0.07f, 0.03f});
+                add(PrimitiveMesh::Capsule, onSurface(side * 0.15f, 0.23f), 90 - side * 25 * sad,
+                    {0.035f, 0.07f, 0.03f});
     }
 }
 
 void WorldPass::DrawQueue(std::vector<Queued>& queue, bool sortByKind) {
     if (queue.empty()) return;
     if (sortByKind)
-        std::stable_sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) { return a.kind < b.kind; });
+        std::stable_sort(queue.begin(), queue.end(),
+                         [](const Queued& a, const Queued& b) { return a.kind < b.kind; });
     // Runs of one kind share one instanced draw.
     for (size_t start = 0; start < queue.size();) {
         size_t end = start;
         instances_.clear();
-        while (end < queue.size() && queue[end].kind == queue[start].kind) instances_.push_back(queue[end++].instance);
+        while (end < queue.size() && queue[end].kind == queue[start].kind)
+            instances_.push_back(queue[end++].instance);
         const GpuMesh* mesh = meshes_->Get(queue[start].kind);
         glBindVertexArray(mesh->vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, meshes_->instanceBuffer());
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(MeshInstance)), instances_.data(),
                      GL_STREAM_DRAW);
-        DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances_.size()));
+        DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              GLsizei(instances_.size()));
         start = end;
     }
     glBindVertexArray(0);
@@ -244,8 +252,9 @@ void WorldPass::DrawShadows(const SceneItems& items, const RenderView& view) {
         // The highest receiver top under the caster's centre.
         const Receiver* floor = nullptr;
         for (const Receiver& r : receivers)
-            if (r.mesh != caster && centre.x >= r.box.min.x && centre.x <= r.box.max.x && centre.z >= r.box.min.z &&
-                centre.z <= r.box.max.z && r.box.max.y <= box.min.y + 0.05f && (!floor || r.box.max.y > floor->box.max.y))
+            if (r.mesh != caster && centre.x >= r.box.min.x && centre.x <= r.box.max.x &&
+                centre.z >= r.box.min.z && centre.z <= r.box.max.z && r.box.max.y <= box.min.y + 0.05f &&
+                (!floor || r.box.max.y > floor->box.max.y))
                 floor = &r;
         if (!floor) continue;
         const float top = floor->box.max.y;
@@ -261,7 +270,8 @@ void WorldPass::DrawShadows(const SceneItems& items, const RenderView& view) {
         const Vector3 at{centre.x + shift.x, top + 0.005f, centre.z + shift.y};
         const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
         for (const auto& c : corners)
-            blobVertices_.insert(blobVertices_.end(), {at.x + c[0] * radius, at.y, at.z + c[1] * radius, c[0], c[1], alpha});
+            blobVertices_.insert(blobVertices_.end(),
+                                 {at.x + c[0] * radius, at.y, at.z + c[1] * radius, c[0], c[1], alpha});
     }
     if (blobVertices_.empty()) return;
 
@@ -269,7 +279,8 @@ void WorldPass::DrawShadows(const SceneItems& items, const RenderView& view) {
     blob_->Set("uViewProjection", view.viewProjection);
     glBindVertexArray(blobArray_);
     glBindBuffer(GL_ARRAY_BUFFER, blobBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobVertices_.size() * sizeof(float)), blobVertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobVertices_.size() * sizeof(float)), blobVertices_.data(),
+                 GL_STREAM_DRAW);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);

@@ -13,7 +13,7 @@ namespace engine::gl {
 // features, and the blob shadows on the receivers (one draw call), then the see-through meshes
 // from far to near.
 class WorldPass {
-public:
+  public:
     explicit WorldPass(MeshCache& meshes);
     ~WorldPass();
     WorldPass(const WorldPass&) = delete;
@@ -21,7 +21,7 @@ public:
 
     void Draw(const SceneItems& items, const RenderView& view);
 
-private:
+  private:
     struct Queued {
         PrimitiveMesh kind;
         MeshInstance instance;

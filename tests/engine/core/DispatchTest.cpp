@@ -49,6 +49,7 @@ int CountLines(const std::string& text) {
 class DispatchTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
+        Log::SetEnabled(true);
         Log::ClearLines();
         engine_ = std::make_unique<Engine>(1, "Main");
     }
@@ -107,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(EveryHandler, DispatchTest,
 class DispatchFrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        Log::SetEnabled(true);
         Log::ClearLines();
         engine_ = std::make_unique<Engine>(1, "Main");
     }

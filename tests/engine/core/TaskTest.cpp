@@ -64,6 +64,7 @@ Task EveryFrame(Marks marks, std::shared_ptr<bool> gone) {
 class TaskTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        Log::SetEnabled(true);
         Log::ClearLines();
         engine_ = std::make_unique<Engine>(1, "Main");
         host_ = &engine_->scene().CreateObject("Host").AddComponent<Host>();

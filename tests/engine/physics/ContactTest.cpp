@@ -3,15 +3,15 @@
 #include <stdexcept>
 
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsFixture.h"
+#include "engine/physics/PhysicsSettings.h"
 
-namespace engine::test {
+namespace engine::physics_test {
 namespace {
 
-class ContactTest : public PhysicsTest {};
+class PhysicsContactTest : public PhysicsTest {};
 
-TEST_F(ContactTest, FallingBoxLandsOnStaticBoxWithOneCollisionEach) {
+TEST_F(PhysicsContactTest, FallingBoxLandsOnStaticBoxWithOneCollisionEach) {
     GameObject& floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
     GameObject& box = Box("Crate", {0, 3, 0}, {1, 1, 1}, Carrier::Dynamic);
     ContactLog& floorLog = Listen(floor);
@@ -40,7 +40,7 @@ TEST_F(ContactTest, FallingBoxLandsOnStaticBoxWithOneCollisionEach) {
     EXPECT_NEAR(floorLog.collisions[0].relativeVelocity.y, -6.2f, 0.4f);
 }
 
-TEST_F(ContactTest, PairThatSeparatesEntersAgain) {
+TEST_F(PhysicsContactTest, PairThatSeparatesEntersAgain) {
     Box("Floor", {0, 0, 0}, {10, 1, 10});
     GameObject& box = Box("Crate", {0, 1.2f, 0}, {1, 1, 1}, Carrier::Dynamic);
     ContactLog& log = Listen(box);
@@ -52,7 +52,7 @@ TEST_F(ContactTest, PairThatSeparatesEntersAgain) {
     EXPECT_EQ(log.collisions.size(), 2u);
 }
 
-TEST_F(ContactTest, CollisionReachesTheBodyObjectAndNamesTheChildColliderThatTouched) {
+TEST_F(PhysicsContactTest, CollisionReachesTheBodyObjectAndNamesTheChildColliderThatTouched) {
     Box("Floor", {0, 0, 0}, {10, 1, 10});
     GameObject& body = scene().CreateObject("Body");
     body.transform().SetPosition({0, 3, 0});
@@ -75,6 +75,51 @@ TEST_F(ContactTest, CollisionReachesTheBodyObjectAndNamesTheChildColliderThatTou
     EXPECT_NEAR(lower.transform().position().x, -0.6f, 0.01f);
 }
 
+TEST_F(PhysicsContactTest, BodiesOfSeveralCollidersMeetColliderByCollider) {
+    // A kinematic table of two tiles, and a two-part body falling onto the left tile only.
+    GameObject& table = scene().CreateObject("Table");
+    table.AddComponent<Rigidbody>().isKinematic = true;
+    GameObject& left = Box("LeftTile", {-2, 0, 0}, {2, 1, 2}, Carrier::Static, false, &table.transform());
+    GameObject& right = Box("RightTile", {2, 0, 0}, {2, 1, 2}, Carrier::Static, false, &table.transform());
+    GameObject& body = scene().CreateObject("Body");
+    body.transform().SetPosition({-2, 3, 0});
+    body.AddComponent<Rigidbody>().constraints = RigidbodyConstraints::FreezeRotation;
+    GameObject& foot = Box("Foot", {-2, 2, 0}, {0.5f, 0.5f, 0.5f}, Carrier::Static, false, &body.transform());
+    Box("Head", {-2, 3, 0}, {0.5f, 0.5f, 0.5f}, Carrier::Static, false, &body.transform());
+    ContactLog& leftLog = Listen(left);
+    ContactLog& rightLog = Listen(right);
+    ContactLog& tableLog = Listen(table);
+    ContactLog& bodyLog = Listen(body);
+
+    Seconds(2);
+
+    EXPECT_NEAR(foot.transform().position().y, 0.75f, 0.02f);
+    ASSERT_EQ(leftLog.collisions.size(), 1u);
+    EXPECT_TRUE(rightLog.collisions.empty());
+    EXPECT_EQ(tableLog.collisions.size(), 1u);
+    EXPECT_EQ(leftLog.collisions[0].collider.get(), &Shape(foot));
+    EXPECT_EQ(leftLog.collisions[0].rigidbody.get(), body.GetComponent<Rigidbody>());
+    ASSERT_EQ(bodyLog.collisions.size(), 1u);
+    EXPECT_EQ(bodyLog.collisions[0].collider.get(), &Shape(left));
+    EXPECT_EQ(bodyLog.collisions[0].GetContact(0).thisCollider.get(), &Shape(foot));
+}
+
+TEST_F(PhysicsContactTest, LayerMatrixAppliesToEachColliderOfABody) {
+    Physics::IgnoreLayerCollision(3, 9);
+    GameObject& floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
+    floor.layer = 3;
+    GameObject& body = scene().CreateObject("Body");
+    body.transform().SetPosition({0, 3, 0});
+    body.AddComponent<Rigidbody>().constraints = RigidbodyConstraints::FreezeRotation;
+    GameObject& ghost = Box("Ghost", {0, 2, 0}, {1, 1, 1}, Carrier::Static, false, &body.transform());
+    ghost.layer = 9;  // hangs below, but passes through the floor
+    GameObject& solid = Box("Solid", {1.5f, 3, 0}, {1, 1, 1}, Carrier::Static, false, &body.transform());
+    ContactLog& ghostLog = Listen(ghost);
+    Seconds(2);
+    EXPECT_NEAR(solid.transform().position().y, 1.0f, 0.02f);
+    EXPECT_TRUE(ghostLog.collisions.empty());
+}
+
 struct TriggerCase {
     const char* name;
     Carrier trigger;  // what carries the trigger box
@@ -82,9 +127,9 @@ struct TriggerCase {
     int entries;
 };
 
-class TriggerEntry : public ContactTest, public ::testing::WithParamInterface<TriggerCase> {};
+class PhysicsTriggerEntry : public PhysicsContactTest, public ::testing::WithParamInterface<TriggerCase> {};
 
-TEST_P(TriggerEntry, MovedIntoAnotherBoxFiresOncePerSideWhileOverlapping) {
+TEST_P(PhysicsTriggerEntry, MovedIntoAnotherBoxFiresOncePerSideWhileOverlapping) {
     const TriggerCase& c = GetParam();
     GameObject& target = Box("Target", {0, 0, 0}, {1, 1, 1}, c.other);
     if (c.other != Carrier::Static) Body(target).useGravity = false;
@@ -113,16 +158,15 @@ TEST_P(TriggerEntry, MovedIntoAnotherBoxFiresOncePerSideWhileOverlapping) {
     EXPECT_EQ(sensorLog.triggers.size(), static_cast<size_t>(2 * c.entries));
 }
 
-INSTANTIATE_TEST_SUITE_P(Carriers, TriggerEntry,
-                         ::testing::Values(TriggerCase{"StaticTriggerIntoBody", Carrier::Static, Carrier::Dynamic, 1},
-                                           TriggerCase{"KinematicTriggerIntoBody", Carrier::Kinematic,
-                                                       Carrier::Dynamic, 1},
-                                           TriggerCase{"KinematicTriggerIntoStatic", Carrier::Kinematic,
-                                                       Carrier::Static, 1},
-                                           TriggerCase{"StaticTriggerIntoStatic", Carrier::Static, Carrier::Static, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Carriers, PhysicsTriggerEntry,
+    ::testing::Values(TriggerCase{"StaticTriggerIntoBody", Carrier::Static, Carrier::Dynamic, 1},
+                      TriggerCase{"KinematicTriggerIntoBody", Carrier::Kinematic, Carrier::Dynamic, 1},
+                      TriggerCase{"KinematicTriggerIntoStatic", Carrier::Kinematic, Carrier::Static, 1},
+                      TriggerCase{"StaticTriggerIntoStatic", Carrier::Static, Carrier::Static, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ContactTest, TriggerPassesThroughWithoutPushing) {
+TEST_F(PhysicsContactTest, TriggerPassesThroughWithoutPushing) {
     GameObject& gate = Box("Gate", {0, 0, 0}, {4, 4, 0.2f}, Carrier::Static, true);
     GameObject& ball = Box("Ball", {0, 0, -2}, {0.5f, 0.5f, 0.5f}, Carrier::Dynamic);
     Body(ball).useGravity = false;
@@ -142,9 +186,9 @@ struct LayerCase {
     bool lands;
 };
 
-class LayerMatrix : public ContactTest, public ::testing::WithParamInterface<LayerCase> {};
+class PhysicsLayerMatrix : public PhysicsContactTest, public ::testing::WithParamInterface<LayerCase> {};
 
-TEST_P(LayerMatrix, IgnoredPairsDoNotCollide) {
+TEST_P(PhysicsLayerMatrix, IgnoredPairsDoNotCollide) {
     const LayerCase& c = GetParam();
     if (c.ignoreA >= 0) Physics::IgnoreLayerCollision(c.ignoreA, c.ignoreB);
     GameObject& floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
@@ -162,7 +206,7 @@ TEST_P(LayerMatrix, IgnoredPairsDoNotCollide) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrix,
+INSTANTIATE_TEST_SUITE_P(Pairs, PhysicsLayerMatrix,
                          ::testing::Values(LayerCase{"NothingIgnored", 0, 0, -1, -1, true},
                                            LayerCase{"PairIgnored", 8, 9, 8, 9, false},
                                            LayerCase{"PairIgnoredOtherWayRound", 8, 9, 9, 8, false},
@@ -170,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrix,
                                            LayerCase{"SameLayerIgnored", 6, 6, 6, 6, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ContactTest, MatrixAndLayerChangesApplyToBodiesAlreadyResting) {
+TEST_F(PhysicsContactTest, MatrixAndLayerChangesApplyToBodiesAlreadyResting) {
     GameObject& floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
     GameObject& a = Box("A", {-2, 1.0f, 0}, {1, 1, 1}, Carrier::Dynamic);
     GameObject& b = Box("B", {2, 1.0f, 0}, {1, 1, 1}, Carrier::Dynamic);
@@ -191,10 +235,11 @@ TEST_F(ContactTest, MatrixAndLayerChangesApplyToBodiesAlreadyResting) {
     EXPECT_THROW(Physics::IgnoreLayerCollision(32, 0), std::out_of_range);
 }
 
-TEST_F(ContactTest, PhysicsSettingsIgnoresNamedPairsAndLogsUnknownNames) {
+TEST_F(PhysicsContactTest, PhysicsSettingsIgnoresNamedPairsAndLogsUnknownNames) {
     scene().layers().SetName(8, "Weapon");
     GameObject& settings = scene().CreateObject("Physics");
-    settings.AddComponent<PhysicsSettings>().ignoredLayerPairs = {{"Weapon", "Ragdoll"}, {"Weapon", "Nowhere"}};
+    settings.AddComponent<PhysicsSettings>().ignoredLayerPairs = {{"Weapon", "Ragdoll"},
+                                                                  {"Weapon", "Nowhere"}};
     Steps(1);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 6));
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(6, 8));
@@ -209,7 +254,7 @@ class Faulty : public Behaviour {
     void OnCollisionEnter(const Collision&) override { throw std::runtime_error("bad landing"); }
 };
 
-TEST_F(ContactTest, ThrowingHandlerIsLoggedAndOthersStillHear) {
+TEST_F(PhysicsContactTest, ThrowingHandlerIsLoggedAndOthersStillHear) {
     GameObject& floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
     GameObject& box = Box("Crate", {0, 1.3f, 0}, {1, 1, 1}, Carrier::Dynamic);
     box.AddComponent<Faulty>();
@@ -233,7 +278,7 @@ class OneShot : public Behaviour {
     }
 };
 
-TEST_F(ContactTest, ColliderDisabledByAContactHandlerGetsNoMoreReportsFromThatStep) {
+TEST_F(PhysicsContactTest, ColliderDisabledByAContactHandlerGetsNoMoreReportsFromThatStep) {
     GameObject& left = Box("Left", {-0.4f, 0, 0}, {0.5f, 1, 1}, Carrier::Dynamic);
     GameObject& right = Box("Right", {0.4f, 0, 0}, {0.5f, 1, 1}, Carrier::Dynamic);
     Body(left).useGravity = Body(right).useGravity = false;
@@ -246,4 +291,4 @@ TEST_F(ContactTest, ColliderDisabledByAContactHandlerGetsNoMoreReportsFromThatSt
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace engine::physics_test

@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsFixture.h"
 
-namespace engine::test {
+namespace engine::physics_test {
 
 namespace {
 
-float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
+float Distance(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b);
+}
 
 // A hand hanging from a kinematic anchor, as the character's hands do.
-class JointTest : public PhysicsTest {
+class PhysicsJointTest : public PhysicsTest {
   protected:
     void SetUp() override {
         PhysicsTest::SetUp();
@@ -28,7 +32,7 @@ class JointTest : public PhysicsTest {
     ConfigurableJoint* joint = nullptr;
 };
 
-TEST_F(JointTest, HoldsTheConnectedBodyAtTheAnchorUnderGravity) {
+TEST_F(PhysicsJointTest, HoldsTheConnectedBodyAtTheAnchorUnderGravity) {
     Seconds(2);
     EXPECT_LT(Distance(hand->transform().position(), {0, 4, 0}), 0.01f) << hand->transform().position().y;
     EXPECT_LT(glm::length(Body(*hand).velocity()), 0.05f);
@@ -36,7 +40,7 @@ TEST_F(JointTest, HoldsTheConnectedBodyAtTheAnchorUnderGravity) {
     EXPECT_LT(glm::length(joint->connectedAnchor), 1e-4f);
 }
 
-TEST_F(JointTest, LoosenedThenPinnedAgainWhereTheBodyIs) {
+TEST_F(PhysicsJointTest, LoosenedThenPinnedAgainWhereTheBodyIs) {
     Seconds(0.5f);
     joint->connectedBody = nullptr;  // let go
     Seconds(0.5f);
@@ -51,7 +55,7 @@ TEST_F(JointTest, LoosenedThenPinnedAgainWhereTheBodyIs) {
     EXPECT_LT(Distance(hand->transform().position(), fallen), 0.02f);
 }
 
-TEST_F(JointTest, KinematicAnchorMovedByCodeDragsTheBody) {
+TEST_F(PhysicsJointTest, KinematicAnchorMovedByCodeDragsTheBody) {
     Seconds(0.2f);
     for (int i = 1; i <= 50; ++i) {
         anchor->transform().SetPosition({i * 0.02f, 4, 0});
@@ -61,7 +65,7 @@ TEST_F(JointTest, KinematicAnchorMovedByCodeDragsTheBody) {
     EXPECT_LT(Distance(hand->transform().position(), {1, 4, 0}), 0.02f);
 }
 
-TEST_F(JointTest, ConnectedBodyLeavingAndDestroyedDoesNotBreakTheJoint) {
+TEST_F(PhysicsJointTest, ConnectedBodyLeavingAndDestroyedDoesNotBreakTheJoint) {
     Seconds(0.2f);
     hand->SetActive(false);
     Seconds(0.2f);
@@ -98,17 +102,44 @@ TEST_F(PhysicsTest, JointWithoutConnectedBodyPinsItsOwnBodyToTheWorld) {
     EXPECT_NEAR(Distance(lamp.transform().position(), {0, 3.5f, 0}), 0.5f, 0.01f);
 }
 
+TEST_F(PhysicsTest, JoinedBodiesDoNotCollideUntilAskedOrUntilTheJointGoes) {
+    // Two overlapping boxes joined only to stop them colliding (every motion free).
+    auto pair = [&](const std::string& name, float z) {
+        GameObject& a = Box(name + "A", {0, 0, z}, {1, 1, 1}, Carrier::Dynamic);
+        GameObject& b = Box(name + "B", {0.5f, 0, z}, {1, 1, 1}, Carrier::Dynamic);
+        Body(a).useGravity = Body(b).useGravity = false;
+        auto& joint = b.AddComponent<ConfigurableJoint>();
+        joint.connectedBody = &Body(a);
+        joint.xMotion = joint.yMotion = joint.zMotion = ConfigurableJointMotion::Free;
+        return std::pair<GameObject*, ConfigurableJoint*>(&b, &joint);
+    };
+    auto [apart, apartJoint] = pair("Apart", 0);
+    apartJoint->enableCollision = true;
+    auto [together, togetherJoint] = pair("Together", 5);
+    Seconds(1);
+    auto gap = [&](GameObject& b) {
+        return glm::length(b.transform().position() -
+                           scene().Find(b.name.substr(0, b.name.size() - 1) + "A")->transform().position());
+    };
+    EXPECT_GT(gap(*apart), 0.95f);
+    EXPECT_NEAR(gap(*together), 0.5f, 1e-3f);
+
+    togetherJoint->SetEnabled(false);
+    Seconds(1);
+    EXPECT_GT(gap(*together), 0.95f);
+}
+
 struct AngularCase {
     const char* name;
     ConfigurableJointMotion motion;
-    float limit;       // degrees, for Limited
-    float minDrop;     // the lowest the bar's far end gets below the pivot within 2 s
+    float limit;    // degrees, for Limited
+    float minDrop;  // the lowest the bar's far end gets below the pivot within 2 s
     float maxDrop;
 };
 
-class AngularMotion : public PhysicsTest, public ::testing::WithParamInterface<AngularCase> {};
+class PhysicsJointAngularMotion : public PhysicsTest, public ::testing::WithParamInterface<AngularCase> {};
 
-TEST_P(AngularMotion, DecidesHowFarAHeldBarSwingsDown) {
+TEST_P(PhysicsJointAngularMotion, DecidesHowFarAHeldBarSwingsDown) {
     const AngularCase& c = GetParam();
     // A bar from the pivot at x = 0 to x = 2, held at its left end; z is the swing axis.
     GameObject& bar = Box("Bar", {1, 4, 0}, {2, 0.2f, 0.2f}, Carrier::Dynamic);
@@ -132,7 +163,7 @@ TEST_P(AngularMotion, DecidesHowFarAHeldBarSwingsDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Motions, AngularMotion,
+    Motions, PhysicsJointAngularMotion,
     ::testing::Values(AngularCase{"Free", ConfigurableJointMotion::Free, 0, 1.9f, 2.05f},
                       AngularCase{"Locked", ConfigurableJointMotion::Locked, 0, 0, 0.05f},
                       // 30 degrees: the far end sinks 2 sin 30° = 1.
@@ -140,4 +171,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace engine::physics_test

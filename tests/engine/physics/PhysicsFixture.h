@@ -11,7 +11,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 
-namespace engine::test {
+namespace engine::physics_test {
 
 enum class Carrier { Static, Dynamic, Kinematic };
 
@@ -50,7 +50,8 @@ class PhysicsTest : public ::testing::Test {
         auto& box = object.AddComponent<BoxCollider>();
         box.size = size;
         box.isTrigger = trigger;
-        if (carrier != Carrier::Static) object.AddComponent<Rigidbody>().isKinematic = carrier == Carrier::Kinematic;
+        if (carrier != Carrier::Static)
+            object.AddComponent<Rigidbody>().isKinematic = carrier == Carrier::Kinematic;
         return object;
     }
 
@@ -62,4 +63,4 @@ class PhysicsTest : public ::testing::Test {
     std::unique_ptr<Engine> engine_;
 };
 
-}  // namespace engine::test
+}  // namespace engine::physics_test

@@ -5,14 +5,16 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsFixture.h"
 
-namespace engine::test {
+namespace engine::physics_test {
 namespace {
 
-constexpr uint32_t Bit(int layer) { return 1u << layer; }
+constexpr uint32_t Bit(int layer) {
+    return 1u << layer;
+}
 
 // Along +z from the origin: a trigger at 3, a static box at 5, one on layer 8 at 10 and a
 // floating body on "Ragdoll" (6) at 15; each 1 unit deep.
-class RaycastTest : public PhysicsTest {
+class PhysicsRaycastTest : public PhysicsTest {
   protected:
     void SetUp() override {
         PhysicsTest::SetUp();
@@ -41,11 +43,12 @@ struct RayCase {
     float distance;
 };
 
-class RaycastCases : public RaycastTest, public ::testing::WithParamInterface<RayCase> {};
+class PhysicsRaycastCases : public PhysicsRaycastTest, public ::testing::WithParamInterface<RayCase> {};
 
-TEST_P(RaycastCases, HitsTheNearestColliderTheRayMaySee) {
+TEST_P(PhysicsRaycastCases, HitsTheNearestColliderTheRayMaySee) {
     const RayCase& c = GetParam();
-    const std::optional<RaycastHit> hit = Physics::Raycast({0, 0, 0}, c.direction, c.maxDistance, c.mask, c.triggers);
+    const std::optional<RaycastHit> hit =
+        Physics::Raycast({0, 0, 0}, c.direction, c.maxDistance, c.mask, c.triggers);
     if (!c.expected) {
         EXPECT_FALSE(hit.has_value()) << hit->collider->gameObject().name;
         return;
@@ -58,27 +61,59 @@ TEST_P(RaycastCases, HitsTheNearestColliderTheRayMaySee) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rays, RaycastCases,
+    Rays, PhysicsRaycastCases,
     ::testing::Values(
-        RayCase{"NearestSolid", {0, 0, 1}, Physics::kInfinity, Physics::kAllLayers, QueryTriggerInteraction::Ignore,
-                "Near", 4.5f},
-        RayCase{"NotUnitDirection", {0, 0, 7}, Physics::kInfinity, Physics::kAllLayers,
-                QueryTriggerInteraction::Ignore, "Near", 4.5f},
-        RayCase{"TriggerWhenAsked", {0, 0, 1}, 100, Physics::kAllLayers, QueryTriggerInteraction::Collide, "Sensor",
+        RayCase{"NearestSolid",
+                {0, 0, 1},
+                Physics::kInfinity,
+                Physics::kAllLayers,
+                QueryTriggerInteraction::Ignore,
+                "Near",
+                4.5f},
+        RayCase{"NotUnitDirection",
+                {0, 0, 7},
+                Physics::kInfinity,
+                Physics::kAllLayers,
+                QueryTriggerInteraction::Ignore,
+                "Near",
+                4.5f},
+        RayCase{"TriggerWhenAsked",
+                {0, 0, 1},
+                100,
+                Physics::kAllLayers,
+                QueryTriggerInteraction::Collide,
+                "Sensor",
                 2.5f},
-        RayCase{"ShortOfTheNearest", {0, 0, 1}, 4.4f, Physics::kAllLayers, QueryTriggerInteraction::Ignore, nullptr,
+        RayCase{"ShortOfTheNearest",
+                {0, 0, 1},
+                4.4f,
+                Physics::kAllLayers,
+                QueryTriggerInteraction::Ignore,
+                nullptr,
                 0},
-        RayCase{"JustReachesTheNearest", {0, 0, 1}, 4.6f, Physics::kAllLayers, QueryTriggerInteraction::Ignore,
-                "Near", 4.5f},
+        RayCase{"JustReachesTheNearest",
+                {0, 0, 1},
+                4.6f,
+                Physics::kAllLayers,
+                QueryTriggerInteraction::Ignore,
+                "Near",
+                4.5f},
         RayCase{"MaskSkipsToLayer8", {0, 0, 1}, 100, Bit(8), QueryTriggerInteraction::Ignore, "Far", 9.5f},
         RayCase{"RagdollOnly", {0, 0, 1}, 100, Bit(6), QueryTriggerInteraction::Ignore, "Part", 14.5f},
         RayCase{"RagdollBeyondReach", {0, 0, 1}, 14, Bit(6), QueryTriggerInteraction::Ignore, nullptr, 0},
         RayCase{"EmptyMask", {0, 0, 1}, 100, 0, QueryTriggerInteraction::Ignore, nullptr, 0},
-        RayCase{"OtherWay", {0, 0, -1}, 100, Physics::kAllLayers, QueryTriggerInteraction::Ignore, nullptr, 0},
-        RayCase{"ZeroDirection", {0, 0, 0}, 100, Physics::kAllLayers, QueryTriggerInteraction::Ignore, nullptr, 0}),
+        RayCase{
+            "OtherWay", {0, 0, -1}, 100, Physics::kAllLayers, QueryTriggerInteraction::Ignore, nullptr, 0},
+        RayCase{"ZeroDirection",
+                {0, 0, 0},
+                100,
+                Physics::kAllLayers,
+                QueryTriggerInteraction::Ignore,
+                nullptr,
+                0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RaycastTest, ReportsTheBodyAndWorksFromARay) {
+TEST_F(PhysicsRaycastTest, ReportsTheBodyAndWorksFromARay) {
     const Ray ray{{0, 0, 0}, {0, 0, 1}};
     const auto hit = Physics::Raycast(ray, 100, scene().layers().GetMask({"Ragdoll"}));
     ASSERT_TRUE(hit);
@@ -89,7 +124,7 @@ TEST_F(RaycastTest, ReportsTheBodyAndWorksFromARay) {
     EXPECT_FALSE(wall->rigidbody);
 }
 
-TEST_F(RaycastTest, DeactivatedAndDisabledCollidersAreNotHitAndComeBack) {
+TEST_F(PhysicsRaycastTest, DeactivatedAndDisabledCollidersAreNotHitAndComeBack) {
     near->SetActive(false);
     auto hit = Physics::Raycast({0, 0, 0}, {0, 0, 1});
     ASSERT_TRUE(hit);
@@ -109,7 +144,13 @@ TEST_F(RaycastTest, DeactivatedAndDisabledCollidersAreNotHitAndComeBack) {
     EXPECT_EQ(hit->collider->gameObject().name, "Near");
 }
 
-TEST_F(RaycastTest, SeesObjectsMovedByCodeBeforeAnyStep) {
+TEST_F(PhysicsRaycastTest, RayStartingInsideAColliderPassesOutOfIt) {
+    const auto hit = Physics::Raycast({0, 0, 5}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name, "Far");
+}
+
+TEST_F(PhysicsRaycastTest, SeesObjectsMovedByCodeBeforeAnyStep) {
     near->transform().SetPosition({0, 0, 2});
     const auto hit = Physics::Raycast({0, 0, 0}, {0, 0, 1});
     ASSERT_TRUE(hit);
@@ -153,9 +194,9 @@ struct ClosestCase {
     Vector3 expected;  // the answer, in the same frame
 };
 
-class ClosestPoint : public PhysicsTest, public ::testing::WithParamInterface<ClosestCase> {};
+class PhysicsClosestPoint : public PhysicsTest, public ::testing::WithParamInterface<ClosestCase> {};
 
-TEST_P(ClosestPoint, OnARotatedScaledBox) {
+TEST_P(PhysicsClosestPoint, OnARotatedScaledBox) {
     const ClosestCase& c = GetParam();
     GameObject& parent = scene().CreateObject("Parent");
     parent.transform().SetLocalScale({2, 2, 2});
@@ -174,7 +215,7 @@ TEST_P(ClosestPoint, OnARotatedScaledBox) {
     EXPECT_NEAR(answer.z, expected.z, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, ClosestPoint,
+INSTANTIATE_TEST_SUITE_P(Points, PhysicsClosestPoint,
                          ::testing::Values(ClosestCase{"Inside", {0.5f, -1, 2}, {0.5f, -1, 2}},
                                            ClosestCase{"OffOneFace", {5, 0.5f, 0}, {1, 0.5f, 0}},
                                            ClosestCase{"OffAnEdge", {-3, 0, -7}, {-1, 0, -3}},
@@ -183,4 +224,4 @@ INSTANTIATE_TEST_SUITE_P(Points, ClosestPoint,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace engine::physics_test

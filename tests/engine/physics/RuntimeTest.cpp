@@ -6,12 +6,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsFixture.h"
 
-namespace engine::test {
+namespace engine::physics_test {
 namespace {
 
-class RuntimeTest : public PhysicsTest {};
+class PhysicsRuntimeTest : public PhysicsTest {};
 
-TEST_F(RuntimeTest, SwitchingIsKinematicFreezesAndReleasesTheBody) {
+TEST_F(PhysicsRuntimeTest, SwitchingIsKinematicFreezesAndReleasesTheBody) {
     GameObject& box = Box("Crate", {0, 10, 0}, {1, 1, 1}, Carrier::Dynamic);
     Seconds(0.5f);
     Body(box).isKinematic = true;
@@ -25,7 +25,7 @@ TEST_F(RuntimeTest, SwitchingIsKinematicFreezesAndReleasesTheBody) {
     EXPECT_LT(box.transform().position().y, held - 0.5f);
 }
 
-TEST_F(RuntimeTest, FloorSwitchedToTriggerLetsTheBodyThroughAndReportsTheOverlap) {
+TEST_F(PhysicsRuntimeTest, FloorSwitchedToTriggerLetsTheBodyThroughAndReportsTheOverlap) {
     GameObject& floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
     GameObject& box = Box("Crate", {0, 1.2f, 0}, {1, 1, 1}, Carrier::Dynamic);
     ContactLog& log = Listen(box);
@@ -45,7 +45,7 @@ TEST_F(RuntimeTest, FloorSwitchedToTriggerLetsTheBodyThroughAndReportsTheOverlap
     EXPECT_NEAR(next.transform().position().y, 1.0f, 0.02f);
 }
 
-TEST_F(RuntimeTest, DisabledColliderAndDisabledBodyTakeNoPart) {
+TEST_F(PhysicsRuntimeTest, DisabledColliderAndDisabledBodyTakeNoPart) {
     GameObject& floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
     GameObject& box = Box("Crate", {0, 1.0f, 0}, {1, 1, 1}, Carrier::Dynamic);
     GameObject& frozen = Box("Frozen", {3, 5, 0}, {1, 1, 1}, Carrier::Dynamic);
@@ -61,7 +61,7 @@ TEST_F(RuntimeTest, DisabledColliderAndDisabledBodyTakeNoPart) {
     EXPECT_LT(frozen.transform().position().y, 4.0f);
 }
 
-TEST_F(RuntimeTest, DeactivatedBodyStopsAndComesBackAtRest) {
+TEST_F(PhysicsRuntimeTest, DeactivatedBodyStopsAndComesBackAtRest) {
     GameObject& box = Box("Crate", {0, 10, 0}, {1, 1, 1}, Carrier::Dynamic);
     Seconds(0.5f);
     ASSERT_LT(Body(box).velocity().y, -4.0f);
@@ -76,7 +76,7 @@ TEST_F(RuntimeTest, DeactivatedBodyStopsAndComesBackAtRest) {
     EXPECT_LT(hidden, 10.0f);
 }
 
-TEST_F(RuntimeTest, DestroyedObjectsLeaveTheWorld) {
+TEST_F(PhysicsRuntimeTest, DestroyedObjectsLeaveTheWorld) {
     GameObject& floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
     GameObject& box = Box("Crate", {0, 1.0f, 0}, {1, 1, 1}, Carrier::Dynamic);
     GameObject& other = Box("Other", {3, 1.0f, 0}, {1, 1, 1}, Carrier::Dynamic);
@@ -97,7 +97,7 @@ class Demolisher : public Behaviour {
     }
 };
 
-TEST_F(RuntimeTest, ObjectsDestroyedByAContactHandlerAreGoneByTheNextStep) {
+TEST_F(PhysicsRuntimeTest, ObjectsDestroyedByAContactHandlerAreGoneByTheNextStep) {
     Box("Floor", {0, 0, 0}, {10, 1, 10});
     GameObject& a = Box("A", {0, 1.1f, 0}, {1, 1, 1}, Carrier::Dynamic);
     Box("B", {0, 2.2f, 0}, {1, 1, 1}, Carrier::Dynamic);  // lands on A in the same moment
@@ -115,9 +115,9 @@ struct ForceCase {
     float expectedSpeed;  // along x after one step, for a push of 10 on a mass of 2
 };
 
-class ForceModes : public RuntimeTest, public ::testing::WithParamInterface<ForceCase> {};
+class PhysicsForceModes : public PhysicsRuntimeTest, public ::testing::WithParamInterface<ForceCase> {};
 
-TEST_P(ForceModes, ChangeTheVelocityAsTheirModeSays) {
+TEST_P(PhysicsForceModes, ChangeTheVelocityAsTheirModeSays) {
     GameObject& box = Box("Crate", {0, 0, 0}, {1, 1, 1}, Carrier::Dynamic);
     Body(box).mass = 2;
     Body(box).useGravity = false;
@@ -130,14 +130,14 @@ TEST_P(ForceModes, ChangeTheVelocityAsTheirModeSays) {
     EXPECT_NEAR(Body(box).velocity().x, GetParam().expectedSpeed, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
+INSTANTIATE_TEST_SUITE_P(Modes, PhysicsForceModes,
                          ::testing::Values(ForceCase{"Force", ForceMode::Force, 10.0f / 2 * 0.02f},
                                            ForceCase{"Acceleration", ForceMode::Acceleration, 10.0f * 0.02f},
                                            ForceCase{"Impulse", ForceMode::Impulse, 10.0f / 2},
                                            ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RuntimeTest, PushOffCentreAlsoTurnsTheBody) {
+TEST_F(PhysicsRuntimeTest, PushOffCentreAlsoTurnsTheBody) {
     GameObject& box = Box("Crate", {0, 0, 0}, {1, 1, 1}, Carrier::Dynamic);
     Body(box).useGravity = false;
     Steps(1);
@@ -149,7 +149,7 @@ TEST_F(RuntimeTest, PushOffCentreAlsoTurnsTheBody) {
     EXPECT_NEAR(Body(box).angularVelocity().x, 0, 1e-4f);
 }
 
-TEST_F(RuntimeTest, HugeAndNonFiniteInputsKeepTheWorldSane) {
+TEST_F(PhysicsRuntimeTest, HugeAndNonFiniteInputsKeepTheWorldSane) {
     Box("Floor", {0, 0, 0}, {10, 1, 10});
     GameObject& box = Box("Crate", {0, 1.0f, 0}, {1, 1, 1}, Carrier::Dynamic);
     Steps(1);
@@ -177,7 +177,7 @@ TEST_F(RuntimeTest, HugeAndNonFiniteInputsKeepTheWorldSane) {
     EXPECT_LT(broken.transform().position().y, 5.0f);
 }
 
-TEST_F(RuntimeTest, FastThrownBoxDoesNotTunnelThroughAThinPart) {
+TEST_F(PhysicsRuntimeTest, FastThrownBoxDoesNotTunnelThroughAThinPart) {
     GameObject& part = Box("Part", {0, 0, 5}, {0.4f, 0.4f, 0.1f});
     ContactLog& log = Listen(part);
     GameObject& knife = Box("Knife", {0, 0, 0}, {0.1f, 0.1f, 0.3f}, Carrier::Dynamic);
@@ -201,7 +201,7 @@ class Sticky : public Behaviour {
     }
 };
 
-TEST_F(RuntimeTest, StuckWeaponFollowsTheBodyPartItHit) {
+TEST_F(PhysicsRuntimeTest, StuckWeaponFollowsTheBodyPartItHit) {
     GameObject& part = Box("Part", {0, 0, 3}, {1, 1, 1}, Carrier::Dynamic);
     Body(part).useGravity = false;
     Body(part).mass = 50;
@@ -224,7 +224,7 @@ TEST_F(RuntimeTest, StuckWeaponFollowsTheBodyPartItHit) {
     EXPECT_LT(glm::length(weapon.transform().position() - part.transform().TransformPoint(offset)), 1e-4f);
 }
 
-TEST_F(RuntimeTest, BodyUnderAMovedRotatedScaledParentWritesItsWorldPose) {
+TEST_F(PhysicsRuntimeTest, BodyUnderAMovedRotatedScaledParentWritesItsWorldPose) {
     GameObject& floor = Box("Floor", {0, 0, 0}, {20, 1, 20});
     (void)floor;
     GameObject& rig = scene().CreateObject("Rig");
@@ -246,7 +246,7 @@ TEST_F(RuntimeTest, BodyUnderAMovedRotatedScaledParentWritesItsWorldPose) {
     EXPECT_NEAR(box.transform().position().y, 1.5f, 0.03f);
 }
 
-TEST_F(RuntimeTest, NestedBodiesEachKeepTheirOwnSimulatedPose) {
+TEST_F(PhysicsRuntimeTest, NestedBodiesEachKeepTheirOwnSimulatedPose) {
     Box("Floor", {0, 0, 0}, {20, 1, 20});
     GameObject& hips = Box("Hips", {-2, 3, 0}, {1, 1, 1}, Carrier::Dynamic);
     GameObject& leg = Box("Leg", {2, 5, 0}, {1, 1, 1}, Carrier::Dynamic, false, &hips.transform());
@@ -260,7 +260,7 @@ TEST_F(RuntimeTest, NestedBodiesEachKeepTheirOwnSimulatedPose) {
     EXPECT_NEAR(leg.transform().position().x, 2.0f, 0.01f);
 }
 
-TEST_F(RuntimeTest, ConstraintsFreezeAxes) {
+TEST_F(PhysicsRuntimeTest, ConstraintsFreezeAxes) {
     GameObject& box = Box("Crate", {0, 5, 0}, {1, 1, 1}, Carrier::Dynamic);
     Body(box).constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
     Body(box).SetVelocity({1, 3, 0});
@@ -272,4 +272,4 @@ TEST_F(RuntimeTest, ConstraintsFreezeAxes) {
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace engine::physics_test

@@ -25,10 +25,10 @@ TEST(RecordingHapticDeviceTest, KeepsEveryCallInOrderWithItsArguments) {
     device.VibrateWaveform(pattern, amplitudes, -1);
     device.Cancel();
 
-    EXPECT_EQ(device.CallList(), (Calls{HapticCall::Plain(30), HapticCall::Pattern({0, 20, 20, 80}, 2),
-                                        HapticCall::OneShot(20, 40),
-                                        HapticCall::Waveform({0, 20, 20, 80}, {0, 40, 0, 255}, -1),
-                                        HapticCall::Cancelled()}));
+    EXPECT_EQ(
+        device.CallList(),
+        (Calls{HapticCall::Plain(30), HapticCall::Pattern({0, 20, 20, 80}, 2), HapticCall::OneShot(20, 40),
+               HapticCall::Waveform({0, 20, 20, 80}, {0, 40, 0, 255}, -1), HapticCall::Cancelled()}));
     EXPECT_EQ(device.totalCalls(), 5u);
 }
 
@@ -144,7 +144,8 @@ const std::optional<Command> kNone;
 INSTANTIATE_TEST_SUITE_P(
     Cases, RumbleTimelineCases,
     ::testing::Values(
-        TimelineCase{"OneShot", {0, 20}, {0, 40}, -1, {0, 10, 25}, {Command{40 * 257, 20}, kNone, kNone}, false},
+        TimelineCase{
+            "OneShot", {0, 20}, {0, 40}, -1, {0, 10, 25}, {Command{40 * 257, 20}, kNone, kNone}, false},
         TimelineCase{"Success",
                      {0, 20, 20, 80},
                      {0, 40, 0, 255},
@@ -153,18 +154,26 @@ INSTANTIATE_TEST_SUITE_P(
                      {Command{40 * 257, 20}, kNone, Command{0xFFFF, 80}, kNone, kNone},
                      false},
         // A frame that comes late starts the segment late but keeps its planned end.
-        TimelineCase{"LateFrame", {0, 20, 20, 80}, {0, 40, 0, 255}, -1, {0, 50}, {Command{40 * 257, 20}, Command{0xFFFF, 70}}, true},
-        TimelineCase{"AllMissed", {0, 20, 20, 80}, {0, 40, 0, 255}, -1, {500}, {kNone}, false},
-        TimelineCase{"LeadingPause", {30, 10}, {0, 255}, -1, {0, 29, 30}, {kNone, kNone, Command{0xFFFF, 10}}, true},
-        TimelineCase{"Repeats",
-                     {10, 30},
-                     {0, 100},
-                     0,
-                     {0, 10, 40, 50, 85},
-                     {kNone, Command{100 * 257, 30}, kNone, Command{100 * 257, 30}, Command{100 * 257, 15}},
+        TimelineCase{"LateFrame",
+                     {0, 20, 20, 80},
+                     {0, 40, 0, 255},
+                     -1,
+                     {0, 50},
+                     {Command{40 * 257, 20}, Command{0xFFFF, 70}},
                      true},
+        TimelineCase{"AllMissed", {0, 20, 20, 80}, {0, 40, 0, 255}, -1, {500}, {kNone}, false},
+        TimelineCase{
+            "LeadingPause", {30, 10}, {0, 255}, -1, {0, 29, 30}, {kNone, kNone, Command{0xFFFF, 10}}, true},
+        TimelineCase{
+            "Repeats",
+            {10, 30},
+            {0, 100},
+            0,
+            {0, 10, 40, 50, 85, 95},
+            {kNone, Command{100 * 257, 30}, kNone, Command{100 * 257, 30}, kNone, Command{100 * 257, 25}},
+            true},
         // After a long stall a looping pattern picks up where the clock is, without walking every cycle.
-        TimelineCase{"LongStall", {10, 30}, {0, 100}, 0, {4'000'000'000'005}, {Command{100 * 257, 25}}, true},
+        TimelineCase{"LongStall", {10, 30}, {0, 100}, 0, {4'000'000'000'015}, {Command{100 * 257, 25}}, true},
         TimelineCase{"AllZeroLoopEnds", {0, 0}, {0, 255}, 0, {0}, {kNone}, false},
         TimelineCase{"MissingAmplitudeIsSilent", {0, 20}, {}, -1, {0, 30}, {kNone, kNone}, false},
         TimelineCase{"Empty", {}, {}, -1, {0}, {kNone}, false}),

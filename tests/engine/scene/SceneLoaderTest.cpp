@@ -292,6 +292,28 @@ TEST_F(TemplateTest, ATemplateExtendsAnotherWithOverrides) {
     EXPECT_EQ(body->GetComponent<LoadProbe>()->target.get(), &body->transform().Find("Hand")->gameObject());
 }
 
+TEST_F(SceneLoaderTest, RepeatedNamesAndTypesArePatchedInOrderAndExtraOnesAdded) {
+    Template("Rack",
+             R"({"components": [{"type": "LoadMarker", "note": "m1"}, {"type": "LoadMarker", "note": "m2"}],
+                          "children": [{"name": "Slot", "position": [1, 0, 0]}, {"name": "Slot", "position": [2, 0, 0]}]})");
+    Load(R"({"scene": "Main", "objects": [{"template": "Rack", "name": "R",
+        "components": [{"type": "LoadMarker"}, {"type": "LoadMarker", "note": "second", "enabled": false},
+                       {"type": "LoadMarker", "note": "third"}],
+        "children": [{"name": "Slot"}, {"name": "Slot", "scale": [3, 3, 3]}, {"name": "Slot", "position": [9, 0, 0]}]}]})");
+    GameObject& rack = Object("R");
+    const auto markers = rack.GetComponents<LoadMarker>();
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(markers[0]->note, "m1");
+    EXPECT_EQ(markers[1]->note, "second");
+    EXPECT_FALSE(markers[1]->enabled());
+    EXPECT_EQ(markers[2]->note, "third");
+    ASSERT_EQ(rack.transform().childCount(), 3);
+    EXPECT_EQ(rack.transform().GetChild(0).localPosition(), Vector3(1, 0, 0));
+    EXPECT_EQ(rack.transform().GetChild(1).localPosition(), Vector3(2, 0, 0));
+    EXPECT_EQ(rack.transform().GetChild(1).localScale(), Vector3(3, 3, 3));
+    EXPECT_EQ(rack.transform().GetChild(2).localPosition(), Vector3(9, 0, 0));
+}
+
 TEST_F(TemplateTest, TemplateInstancesTakeTheirOwnOverridesAndPointInsideThemselves) {
     Load(R"({"scene": "Main", "objects": [
         {"name": "Slots", "children": [

@@ -46,6 +46,7 @@ const OJson* ObjectAt(const OJson& dump, const std::string& path) {
 class StateDumpTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        Log::SetEnabled(true);
         Log::ClearLines();
         engine_ = std::make_unique<Engine>(1, "Arena");
     }

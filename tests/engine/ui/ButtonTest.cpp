@@ -23,7 +23,8 @@ class ButtonTest : public UiTest {
         Step();
     }
 
-    // Down in one frame and up in the next, or both before a single frame.
+    // Down in one frame and up in the next, or both fed before a single frame (the input then
+    // delivers the release a frame after the press).
     void Tap(Vector2 press, Vector2 release, bool oneFrame = false,
              void (*whileHeld)(ButtonTest&) = nullptr) {
         engine.input().PointerDown(press);
@@ -31,6 +32,7 @@ class ButtonTest : public UiTest {
         if (whileHeld) whileHeld(*this);
         engine.input().PointerUp(release);
         Step();
+        if (oneFrame) Step();
     }
 
     static constexpr Vector2 kA{420, 960};      // A, beside its label

@@ -219,12 +219,19 @@ TEST_F(UiTest, ScreenPointToAnchoredPositionPutsThePivotUnderThePoint) {
 TEST(RectTransformFile, AnchoredPositionAppliesOnceTheFileIsBuilt) {
     const auto dir = std::filesystem::temp_directory_path() / "ra-ui-layout-test";
     std::filesystem::create_directories(dir / "templates");
+    std::ofstream(dir / "templates" / "Badge.json") << R"({"components": [
+        {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "sizeDelta": [40, 40],
+         "anchoredPosition": [-20, -20]},
+        {"type": "Image"}]})";
     const auto file = dir / "scene.json";
     // Children are read before their parent's components: the panel's anchors only mean something
-    // once its canvas parent has its rect.
+    // once its canvas parent has its rect, and the badges are cloned before the panel has its size.
     std::ofstream(file) << R"({"scene": "Main", "objects": [
         {"name": "Canvas",
          "children": [{"name": "Panel", "position": [7, 7, 0],
+                       "children": [{"template": "Badge", "name": "Corner"},
+                                    {"template": "Badge", "name": "Moved", "components": [
+                                        {"type": "RectTransform", "anchoredPosition": [-60, -20]}]}],
                        "components": [{"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
                                        "sizeDelta": [200, 100], "anchoredPosition": [-100, -50]},
                                       {"type": "Image"}]}],
@@ -245,6 +252,12 @@ TEST(RectTransformFile, AnchoredPositionAppliesOnceTheFileIsBuilt) {
     ASSERT_EQ(written.size(), 2u);
     EXPECT_NEAR(written[0].get<float>(), -100, kEps);
     EXPECT_NEAR(written[1].get<float>(), -50, kEps);
+
+    // The panel's top right corner is at pixel (540, 960); a badge is 20 x 20 pixels.
+    ExpectNear(*engine.scene().Find("Canvas/Panel/Corner")->GetComponent<RectTransform>()->ScreenCenter(),
+               {530, 950});
+    ExpectNear(*engine.scene().Find("Canvas/Panel/Moved")->GetComponent<RectTransform>()->ScreenCenter(),
+               {510, 950});
     std::filesystem::remove_all(dir);
 }
 

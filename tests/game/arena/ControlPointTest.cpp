@@ -23,11 +23,13 @@ protected:
         Start([&](engine::Prefs& prefs) {
             for (size_t i = 0; i < kSlots.size(); ++i) prefs.SetInt(kSlots[i], levels[i]);
         });
-        ControlPoint::UpdateButtonState = [this](const std::string& key) { unlocked.push_back(key); };
     }
-    void TearDown() override {
-        ControlPoint::UpdateButtonState = nullptr;
-        MainSceneTest::TearDown();
+    // The weapons the bar has put on sale (state 2 under the weapon's name).
+    std::vector<std::string> OnSale() {
+        std::vector<std::string> keys;
+        for (const char* key : {"Axe", "Knife", "Cleaver", "Shuriken", "ShurikenBig", "Revolver"})
+            if (prefs().GetInt(key, 0) == 2) keys.push_back(key);
+        return keys;
     }
 
     ControlPoint& Controller() { return *ControlPoint::instance; }
@@ -59,8 +61,6 @@ protected:
         Controller().JudgeRotate();
         Controller().FiXPeople();
     }
-
-    std::vector<std::string> unlocked;
 };
 
 TEST_F(ControlPointTest, FreshGameHasOneBatWorkerUpperLeftAndWritesNothing) {
@@ -146,7 +146,7 @@ TEST_P(MergeTest, MergesThePairTheRulesChoose) {
     StartWith(c.before);
     Merge();
     EXPECT_EQ(Stored(), c.after);
-    EXPECT_EQ(unlocked, c.unlocked);
+    EXPECT_EQ(OnSale(), c.unlocked);
     EXPECT_EQ(ActiveLevelUps(), c.levelUps);
     EXPECT_FALSE(Controller().IsCanFiXPeople);
     for (size_t i = 0; i < kSlots.size(); ++i) {

@@ -1,0 +1,142 @@
+#include "engine/ragdoll/Muscle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ragdoll/MuscleDrive.h"
+#include "engine/ragdoll/RagdollMuscles.h"
+
+namespace engine {
+
+RA_COMPONENT(Muscle);
+
+namespace {
+
+const RagdollMuscles kDefaults;
+
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float Clean(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
+
+bool Moves(const Rigidbody* body) {
+    return body && body->IsActiveAndEnabled() && !body->isKinematic;
+}
+
+// From the first solid box on the body's object; other shapes count as the unit cube the physics
+// world gives a body without one.
+glm::mat3 InverseInertia(const Rigidbody& body) {
+    const float mass = std::clamp(Clean(body.mass, 1.0f), 1e-3f, 1e6f);
+    for (BoxCollider* box : body.gameObject().GetComponents<BoxCollider>()) {
+        if (!box->enabled() || box->isTrigger) continue;
+        const Vector3 size = glm::max(glm::abs(box->size * body.transform().lossyScale()), Vector3(1e-3f));
+        if (!Finite(size)) break;
+        return glm::inverse(BoxInertia(mass, size, body.transform().rotation()));
+    }
+    return glm::mat3(6.0f / mass);
+}
+
+void ClampSpeed(Rigidbody& body, float maxSpeed, float maxAngularSpeed) {
+    const Vector3 v = body.velocity();
+    const float speed = glm::length(v);
+    if (speed > maxSpeed) body.SetVelocity(v * (maxSpeed / speed));
+    const Vector3 w = body.angularVelocity();
+    const float turn = glm::length(w);
+    if (turn > maxAngularSpeed) body.SetAngularVelocity(w * (maxAngularSpeed / turn));
+}
+
+}  // namespace
+
+void Muscle::OnCreate() {
+    group_ = gameObject().GetComponentInParent<RagdollMuscles>();
+    body_ = GetComponent<Rigidbody>();
+}
+
+void Muscle::OnStart() {
+    Bind();
+}
+
+void Muscle::Bind() {
+    bound_ = true;
+    if (!body_) body_ = GetComponent<Rigidbody>();
+    if (!parentBody) {
+        if (auto* joint = GetComponent<ConfigurableJoint>(); joint && joint->connectedBody)
+            parentBody = joint->connectedBody;
+        else if (Transform* up = transform().parent())
+            parentBody = up->gameObject().GetComponentInParent<Rigidbody>();
+    }
+    if (body_) rest_ = glm::normalize(glm::inverse(ParentRotation()) * body_->transform().rotation());
+}
+
+Quaternion Muscle::ParentRotation() const {
+    const Rigidbody* parent = parentBody.get();
+    return parent ? parent->transform().rotation() : kIdentity;
+}
+
+Quaternion Muscle::TargetRotation() const {
+    if (const Transform* bone = target.get()) return bone->localRotation();
+    return rest_;
+}
+
+Quaternion Muscle::RelativeRotation() const {
+    const Rigidbody* body = body_.get();
+    if (!body) return kIdentity;
+    return glm::normalize(glm::inverse(ParentRotation()) * body->transform().rotation());
+}
+
+float Muscle::Strength() const {
+    const RagdollMuscles& tuning = group_ ? *group_ : kDefaults;
+    const float pin = std::clamp(Clean(pinWeight, 0.0f), 0.0f, 1.0f);
+    const float own = std::max(Clean(muscleWeight, 0.0f), 0.0f);
+    const float all = std::clamp(Clean(tuning.muscleWeight, 0.0f), 0.0f, 1.0f);
+    return pin * own * all;
+}
+
+void Muscle::Unpin(float amount) {
+    if (!(amount > 0)) return;  // NaN and negative amounts change nothing
+    SetPinWeight(pinWeight - amount);
+}
+
+void Muscle::SetPinWeight(float weight) {
+    pinWeight = std::clamp(Clean(weight, 0.0f), 0.0f, 1.0f);
+}
+
+void Muscle::OnFixedStep() {
+    if (!bound_) Bind();
+    Rigidbody* body = body_.get();
+    if (!Moves(body)) return;
+    const RagdollMuscles& tuning = group_ ? *group_ : kDefaults;
+    const float dt = scene().engine().time().fixedDeltaTime;
+    if (!(dt > 0)) return;
+
+    const float regain = Clean(tuning.pinRegainRate, 0.0f);
+    if (regain > 0 && pinWeight < 1) SetPinWeight(pinWeight + regain * dt);
+
+    Rigidbody* parent = parentBody.get();
+    const bool parentMoves = Moves(parent);
+    ClampSpeed(*body, std::max(Clean(tuning.maxPartSpeed, 0.0f), 0.0f),
+               std::max(Clean(tuning.maxPartAngularSpeed, 0.0f), 0.0f));
+
+    const float strength = Strength();
+    if (strength <= 0) return;
+    const float spring = std::max(Clean(tuning.muscleSpring, 0.0f), 0.0f) * strength;
+    const float damper = std::max(Clean(tuning.muscleDamper, 0.0f), 0.0f) * strength;
+    const Vector3 error = RotationError(body->transform().rotation(), ParentRotation() * TargetRotation());
+    const Vector3 relative = body->angularVelocity() - (parentMoves ? parent->angularVelocity() : vec3::zero);
+    const Vector3 change = DrivenRelativeVelocity(error, relative, spring, damper, dt) - relative;
+    const Vector3 impulse = RelativeAngularImpulse(
+        InverseInertia(*body), parentMoves ? InverseInertia(*parent) : glm::mat3(0.0f), change);
+    if (!Finite(impulse)) return;
+    body->AddTorque(impulse, ForceMode::Impulse);
+    if (parentMoves) parent->AddTorque(-impulse, ForceMode::Impulse);
+}
+
+}  // namespace engine

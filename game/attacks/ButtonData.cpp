@@ -1,0 +1,95 @@
+#include "game/attacks/ButtonData.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/attacks/ControlUI.h"
+#include "game/economy/CoinManager.h"
+#include "game/economy/MagicTools.h"
+#include "game/framework/NameCode.h"
+
+namespace game {
+
+namespace {
+engine::Prefs& Store() { return engine::Engine::Current().prefs(); }
+
+template <class T>
+T& Need(engine::Component& owner, T* found, const char* what) {
+    if (!found) throw engine::MissingReferenceError("weapon button " + owner.gameObject().Path() + " has no " + what);
+    return *found;
+}
+}  // namespace
+
+void ButtonData::StoreState(ButtonState value) { Store().SetInt(ButtonNameString, static_cast<int>(value)); }
+
+void ButtonData::OnStart() {
+    Init();
+    UpdateButtonStage();
+}
+
+void ButtonData::Init() {
+    if (ButtonNameString == NameCode::PoolBaseballBit) {
+        state = ButtonState::SelectButton;
+        StoreState(state);
+    } else {
+        state = static_cast<ButtonState>(Store().GetInt(ButtonNameString, 1));
+    }
+    engine::Button& button = Need(*this, GetComponent<engine::Button>(), "button");
+    button.AddListener([this] { OnBtnClickSelect(); });
+    button.AddListener([this] { OnBtnClick(); });
+}
+
+void ButtonData::UpdateButtonStage() {
+    engine::Transform& label = transform().GetChild(0);
+    switch (state) {
+        case ButtonState::SelectButton:
+            label.gameObject().SetActive(false);
+            Need(*this, GetComponent<engine::Image>(), "image").sprite = SelectSprite;
+            ControlUI::UpgradeWeaponMode(ButtonNameString);
+            break;
+        case ButtonState::MoneyButton:
+            StoreState(ButtonState::MoneyButton);
+            Need(*this, GetComponent<engine::Image>(), "image").sprite = MoneySprite;
+            label.gameObject().SetActive(true);
+            Need(*this, label.gameObject().GetComponent<engine::Text>(), "price text").text =
+                MagicTools::ConvertToKMGString(ButtonMoney, 2);
+            Need(*this, GetComponent<engine::Button>(), "button").interactable = EnoughMoney;
+            break;
+        case ButtonState::LockButton:
+        default:
+            // A locked button (or a damaged state) keeps the look the scene gives it.
+            break;
+    }
+}
+
+void ButtonData::OnFrame() {
+    if (ButtonMoney <= CoinManager::coin && !EnoughMoney && state == ButtonState::MoneyButton) {
+        EnoughMoney = true;
+        StoreState(ButtonState::MoneyButton);
+        UpdateButtonStage();
+    }
+}
+
+void ButtonData::OnBtnClick() {
+    if (state != ButtonState::MoneyButton) return;
+    engine::Log::Info("buy weapon " + ButtonNameString);
+    if (ButtonMoney > CoinManager::coin) return;
+    CoinManager::instance->UpdateMoney(-ButtonMoney);
+    state = ButtonState::SelectButton;
+    StoreState(state);
+    UpdateButtonStage();
+}
+
+void ButtonData::OnBtnClickSelect() {
+    if (Store().GetInt(ButtonNameString, 0) != 3) return;
+    engine::Log::Info("select weapon " + ButtonNameString);
+    ControlUI::UpgradeWeaponMode(ButtonNameString);
+}
+
+RA_COMPONENT(ButtonData);
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#include "game/attacks/ControlUI.h"
+
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/TypeRegistry.h"
+#include "game/framework/GameManager.h"
+#include "game/framework/NameCode.h"
+
+namespace game {
+
+namespace {
+constexpr std::pair<const char*, WeaponType> kWeapons[] = {
+    {"Knife", WeaponType::Knife},     {"BaseballBit", WeaponType::BaseballBit}, {"Shuriken", WeaponType::Shuriken},
+    {"ShurikenBig", WeaponType::ShurikenBig}, {"Axe", WeaponType::Axe},         {"Grenade", WeaponType::Grenade},
+    {"Hatchet", WeaponType::Hatchet}, {"Revolver", WeaponType::Revolver},       {"Cleaver", WeaponType::Cleaver},
+};
+// What the developer key P puts on sale, in this order.
+constexpr const char* kDeveloperUnlocks[] = {"Revolver", "Axe", "Knife", "Cleaver", "Shuriken", "ShurikenBig"};
+}  // namespace
+
+void ControlUI::UpgradeWeaponMode(std::string_view Name) {
+    engine::Engine::Current().prefs().SetString(NameCode::Nowbuttton, Name);
+    for (const auto& [name, type] : kWeapons)
+        if (Name == name) GameManager::weapon = type;
+}
+
+void ControlUI::OnStart() {
+    Nowbuttton = engine::Engine::Current().prefs().GetString(NameCode::Nowbuttton, NameCode::PoolBaseballBit);
+    UpgradeWeaponMode(Nowbuttton);
+    ButtonList.clear();
+    for (ButtonData* button : gameObject().GetComponentsInChildren<ButtonData>(false)) ButtonList.emplace_back(button);
+}
+
+void ControlUI::OnFrame() {
+    engine::Engine& engine = engine::Engine::Current();
+    if (!engine.developerMode() || !engine.input().GetKeyDown("p")) return;
+    for (const char* weapon : kDeveloperUnlocks) UpdateButtonState(weapon);
+}
+
+void ControlUI::UpdateButtonState(std::string_view weapon) {
+    for (const auto& button : ButtonList) {
+        if (button->ButtonNameString != weapon) continue;
+        button->state = ButtonState::MoneyButton;
+        button->UpdateButtonStage();
+    }
+}
+
+RA_COMPONENT(ControlUI);
+
+}  // namespace game
