@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixerAudio.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/gl/Renderer.h"
@@ -420,6 +422,10 @@ int GameWindow::Run() {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
         return 2;
     }
+    // Sound through the speakers; with no sound device the mixer falls back to the silent clock.
+    engine::Audio& audio = engine_->Get<engine::Audio>();
+    audio.SetSoundFolder(assets_ / "sounds");
+    audio.SetBackend(engine::SdlMixerAudio::Open());
     try {
         renderer_ = &engine_->Get<engine::gl::Renderer>();
     } catch (const std::exception& e) {

@@ -31,15 +31,16 @@ bool Moves(const Rigidbody* body) {
     return body && body->IsActiveAndEnabled() && !body->isKinematic;
 }
 
-// From the first solid box on the body's object; other shapes count as the unit cube the physics
-// world gives a body without one.
+// About the body's centre of mass, in world axes: the box of the first solid BoxCollider on its
+// object, or the unit cube the physics world gives a body without one. The joints only ever add to
+// what a part seems to weigh against a turn, so an impulse sized with this never overshoots.
 glm::mat3 InverseInertia(const Rigidbody& body) {
     const float mass = std::clamp(Clean(body.mass, 1.0f), 1e-3f, 1e6f);
     for (BoxCollider* box : body.gameObject().GetComponents<BoxCollider>()) {
         if (!box->enabled() || box->isTrigger) continue;
         const Vector3 size = glm::max(glm::abs(box->size * body.transform().lossyScale()), Vector3(1e-3f));
-        if (!Finite(size)) break;
-        return glm::inverse(BoxInertia(mass, size, body.transform().rotation()));
+        if (Finite(size)) return glm::inverse(BoxInertia(mass, size, body.transform().rotation()));
+        break;
     }
     return glm::mat3(6.0f / mass);
 }
@@ -68,7 +69,7 @@ void Muscle::Bind() {
     bound_ = true;
     if (!body_) body_ = GetComponent<Rigidbody>();
     if (!parentBody) {
-        if (auto* joint = GetComponent<ConfigurableJoint>(); joint && joint->connectedBody)
+        if (ConfigurableJoint* joint = GetComponent<ConfigurableJoint>(); joint && joint->connectedBody)
             parentBody = joint->connectedBody;
         else if (Transform* up = transform().parent())
             parentBody = up->gameObject().GetComponentInParent<Rigidbody>();

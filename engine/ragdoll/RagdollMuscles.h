@@ -21,12 +21,12 @@ class Muscle;
 // contact can fling the body.
 class RagdollMuscles : public Behaviour {
   public:
-    float muscleSpring = 100;        // 1/s²: a full-strength muscle swings at about 10 rad/s (1.6 Hz)
-    float muscleDamper = 20;         // 1/s: with the spring above, critically damped
+    float muscleSpring = 400;        // 1/s²: a full-strength muscle swings at about 20 rad/s (3 Hz)
+    float muscleDamper = 30;         // 1/s: a little under critical damping, so a knock sways
     float muscleWeight = 1;          // 0..1, all muscles at once
     float pinRegainRate = 0.25f;     // pin weight per second
-    float maxPartSpeed = 15;         // units per second
-    float maxPartAngularSpeed = 30;  // radians per second
+    float maxPartSpeed = 5;          // units per second
+    float maxPartAngularSpeed = 12;  // radians per second
 
     // The muscles below this object, active ones, in hierarchy order.
     std::vector<Muscle*> muscles() const;

@@ -39,7 +39,7 @@ void ApplyComponent(GameObject& target, const Json& spec, const std::string& poi
     for (auto it = spec.begin(); it != spec.end(); ++it) {
         const std::string& key = it.key();
         if (key == "type" || IsComment(key)) continue;
-        const std::string at = pointer + "/" + key;
+        const std::string at = pointer + PointerStep(key);
         if (key == "enabled") {
             auto* behaviour = dynamic_cast<Behaviour*>(component);
             if (!behaviour) ctx.Fail(at, typeName + " has no enabled switch");
@@ -74,7 +74,7 @@ void ApplyObject(GameObject& target, const Json& spec, const std::string& pointe
     for (auto it = spec.begin(); it != spec.end(); ++it) {
         const std::string& key = it.key();
         const Json& value = it.value();
-        const std::string at = pointer + "/" + key;
+        const std::string at = pointer + PointerStep(key);
         if (IsComment(key) || key == "template" || key == "extends") continue;
         if (key == "name") {
             FieldCodec<std::string>::Read(target.name, value, at, ctx);

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +56,17 @@ private:
     TemplateLibrary* templates_;
     std::vector<Pending> pending_;
 };
+
+// "/" followed by a member name as a JSON pointer writes it: "~" as "~0" and "/" as "~1".
+inline std::string PointerStep(std::string_view key) {
+    std::string step = "/";
+    for (char c : key) {
+        if (c == '~') step += "~0";
+        else if (c == '/') step += "~1";
+        else step += c;
+    }
+    return step;
+}
 
 // Old object -> its clone, for re-pointing references inside a cloned hierarchy.
 using CloneMap = std::unordered_map<const Object*, Object*>;

@@ -23,14 +23,14 @@ void LoadScene(Scene& scene, const std::filesystem::path& file, const std::files
         } else if (key == "layers") {
             if (!value.is_object()) ctx.Fail("/layers", "expected an object of layer names and numbers");
             for (auto layer = value.begin(); layer != value.end(); ++layer) {
-                const std::string at = "/layers/" + layer.key();
+                const std::string at = "/layers" + PointerStep(layer.key());
                 if (!layer.value().is_number_integer()) ctx.Fail(at, "expected a layer number");
                 const int number = layer.value().get<int>();
                 if (number < 7 || number >= Layers::kCount) ctx.Fail(at, "scene layers are numbered 7..31");
                 scene.layers().SetName(number, layer.key());
             }
         } else if (key != "objects") {
-            ctx.Fail("/" + key, "unknown member '" + key + "' of a scene");
+            ctx.Fail(PointerStep(key), "unknown member '" + key + "' of a scene");
         }
     }
     if (!spec.contains("scene")) ctx.Fail("", "a scene needs a \"scene\" name");

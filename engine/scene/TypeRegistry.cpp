@@ -133,8 +133,8 @@ void ReadRecord(void* self, const std::vector<FieldInfo>& fields, const Json& j,
     if (!j.is_object()) ctx.Fail(p, "expected an object, found " + TypeOf(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
         auto field = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == it.key(); });
-        if (field == fields.end()) ctx.Fail(p + "/" + it.key(), "unknown field '" + it.key() + "'");
-        field->read(self, it.value(), p + "/" + it.key(), ctx);
+        if (field == fields.end()) ctx.Fail(p + PointerStep(it.key()), "unknown field '" + it.key() + "'");
+        field->read(self, it.value(), p + PointerStep(it.key()), ctx);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "game/economy/CoinManager.h"
 #include "game/economy/MagicTools.h"
 #include "game/framework/NameCode.h"
+#include "game/settings/Sounds.h"
 
 namespace game {
 
@@ -81,6 +82,7 @@ void ButtonData::OnBtnClick() {
     CoinManager::instance->UpdateMoney(-ButtonMoney);
     state = ButtonState::SelectButton;
     StoreState(state);
+    Sounds::Play("coin");
     UpdateButtonStage();
 }
 

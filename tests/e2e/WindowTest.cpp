@@ -49,6 +49,11 @@ bool OnPath(const std::string& tool) {
 std::vector<std::string> MakeEnv(const Env& changes) {
     Env all = changes;
     all.emplace("WAYLAND_DISPLAY", std::nullopt);
+    // Under the sanitizers, the display, sound and bus libraries the window loads keep memory for
+    // the life of the process; leaks are checked on the headless runs of the same game code.
+    all.emplace("ASAN_OPTIONS", "detect_leaks=0");
+    // The sound libraries talk to stderr when there is no sound card; the test reads stderr.
+    all.emplace("SDL_AUDIODRIVER", "dummy");
     std::vector<std::string> out;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;

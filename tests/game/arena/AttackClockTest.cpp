@@ -11,7 +11,7 @@ namespace {
 
 // The shared attack clock with the attack itself replaced by a note of the frame it came on.
 class CountingWorker : public AICtrl {
-public:
+  public:
     std::vector<long long> frames;
     void Attack() override { frames.push_back(engine::Engine::Current().time().frameCount); }
 };

@@ -16,7 +16,7 @@ namespace {
 
 // The floating "+" text of a payment, on the real scene's pool and camera.
 class ReleaseMoneyTest : public MainSceneTest {
-protected:
+  protected:
     void SetUp() override {
         Start();
         // The fresh game's worker would pay in between; its clock is stopped.
@@ -24,7 +24,9 @@ protected:
             if (auto* worker = object.GetComponent<AICtrl>()) worker->time = 1e9f;
         });
     }
-    static engine::Text& TextOf(engine::GameObject& object) { return *object.GetComponentInChildren<engine::Text>(); }
+    static engine::Text& TextOf(engine::GameObject& object) {
+        return *object.GetComponentInChildren<engine::Text>();
+    }
     Pool& Texts() { return *LPoolManager::Find("AddMoneyText"); }
     int ShownTexts() {
         int shown = 0;

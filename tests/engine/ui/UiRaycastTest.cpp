@@ -8,9 +8,9 @@ namespace {
 
 // Three overlapping images on an overlay canvas, centred on the screen centre (540, 960):
 // Back (400 x 400) with its child Inner (offset to the right), then the later sibling Front (100 x 100).
-class RaycastTest : public UiTest {
+class UiRaycastTest : public UiTest {
   public:  // the case tables reach in
-    RaycastTest() {
+    UiRaycastTest() {
         canvas = &MakeCanvas("Canvas");
         back = &MakeImage("Back", *canvas, {0, 0}, {400, 400});
         inner = &MakeImage("Inner", *back, {50, 0}, {150, 150});
@@ -29,7 +29,7 @@ class RaycastTest : public UiTest {
     Image* front = nullptr;
 };
 
-TEST_F(RaycastTest, TopMostIsTheLastInHierarchyOrder) {
+TEST_F(UiRaycastTest, TopMostIsTheLastInHierarchyOrder) {
     EXPECT_EQ(ui().Raycast(kCentre), front);
     EXPECT_EQ(ui().Raycast(kInnerOnly), inner);
     EXPECT_EQ(ui().Raycast(kBackOnly), back);
@@ -37,34 +37,34 @@ TEST_F(RaycastTest, TopMostIsTheLastInHierarchyOrder) {
     EXPECT_EQ(ui().RaycastAll(kCentre), (std::vector<Graphic*>{front, inner, back}));
 }
 
-TEST_F(RaycastTest, SkipsWhatCannotBeHit) {
+TEST_F(UiRaycastTest, SkipsWhatCannotBeHit) {
     struct Case {
         const char* name;
-        void (*change)(RaycastTest&);
-        Graphic* (*expected)(RaycastTest&);
+        void (*change)(UiRaycastTest&);
+        Graphic* (*expected)(UiRaycastTest&);
     };
     const Case cases[] = {
-        {"not a raycast target", [](RaycastTest& t) { t.front->raycastTarget = false; },
-         [](RaycastTest& t) -> Graphic* { return t.inner; }},
-        {"inactive object", [](RaycastTest& t) { t.front->gameObject().SetActive(false); },
-         [](RaycastTest& t) -> Graphic* { return t.inner; }},
-        {"disabled image", [](RaycastTest& t) { t.front->SetEnabled(false); },
-         [](RaycastTest& t) -> Graphic* { return t.inner; }},
+        {"not a raycast target", [](UiRaycastTest& t) { t.front->raycastTarget = false; },
+         [](UiRaycastTest& t) -> Graphic* { return t.inner; }},
+        {"inactive object", [](UiRaycastTest& t) { t.front->gameObject().SetActive(false); },
+         [](UiRaycastTest& t) -> Graphic* { return t.inner; }},
+        {"disabled image", [](UiRaycastTest& t) { t.front->SetEnabled(false); },
+         [](UiRaycastTest& t) -> Graphic* { return t.inner; }},
         {"scaled to nothing",
-         [](RaycastTest& t) {
+         [](UiRaycastTest& t) {
              t.front->transform().SetLocalScale({0, 0, 0});
          },
-         [](RaycastTest& t) -> Graphic* { return t.inner; }},
-        {"inactive parent hides the child", [](RaycastTest& t) { t.back->gameObject().SetActive(false); },
-         [](RaycastTest& t) -> Graphic* { return t.front; }},
+         [](UiRaycastTest& t) -> Graphic* { return t.inner; }},
+        {"inactive parent hides the child", [](UiRaycastTest& t) { t.back->gameObject().SetActive(false); },
+         [](UiRaycastTest& t) -> Graphic* { return t.front; }},
         {"parent not a target, child still is",
-         [](RaycastTest& t) {
+         [](UiRaycastTest& t) {
              t.front->raycastTarget = false;
              t.back->raycastTarget = false;
          },
-         [](RaycastTest& t) -> Graphic* { return t.inner; }},
-        {"canvas disabled", [](RaycastTest& t) { t.canvas->SetEnabled(false); },
-         [](RaycastTest&) -> Graphic* { return nullptr; }},
+         [](UiRaycastTest& t) -> Graphic* { return t.inner; }},
+        {"canvas disabled", [](UiRaycastTest& t) { t.canvas->SetEnabled(false); },
+         [](UiRaycastTest&) -> Graphic* { return nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +81,7 @@ TEST_F(RaycastTest, SkipsWhatCannotBeHit) {
     }
 }
 
-TEST_F(RaycastTest, ScaledElementsAreHitWhereTheyAreDrawn) {
+TEST_F(UiRaycastTest, ScaledElementsAreHitWhereTheyAreDrawn) {
     front->transform().SetLocalScale({3, 3, 1});  // 300 x 300 now
     EXPECT_EQ(ui().Raycast({680, 960}), front);
     front->transform().SetLocalEulerAngles({0, 0, 45});
@@ -89,7 +89,7 @@ TEST_F(RaycastTest, ScaledElementsAreHitWhereTheyAreDrawn) {
     EXPECT_EQ(ui().Raycast({540 + 140, 960 + 140}), back);  // a corner it turned away from
 }
 
-TEST_F(RaycastTest, CanvasOrderDecidesBetweenCanvases) {
+TEST_F(UiRaycastTest, CanvasOrderDecidesBetweenCanvases) {
     Canvas& later = MakeCanvas("Later");
     Image& cover = MakeImage("Cover", later, {0, 0}, {1080, 1920});
     Step();
@@ -100,17 +100,20 @@ TEST_F(RaycastTest, CanvasOrderDecidesBetweenCanvases) {
     EXPECT_EQ(ui().Raycast(kOutside), &cover);
 }
 
-TEST_F(RaycastTest, PointerOverUiAnswersForTheTouchAndTheMouse) {
+TEST_F(UiRaycastTest, PointerOverUiAnswersForTheTouchAndTheMouse) {
     Input& input = engine.input();
     EXPECT_FALSE(ui().IsPointerOverUI(0)) << "no touch";
+    // Input fed between frames counts from the next frame on.
     input.PointerDown(kBackOnly);
-    EXPECT_TRUE(ui().IsPointerOverUI(0)) << "answered before any frame ran";
+    Step();
+    EXPECT_TRUE(ui().IsPointerOverUI(0));
     EXPECT_TRUE(ui().IsPointerOverUI(UiEvents::kMousePointer));
     EXPECT_FALSE(ui().IsPointerOverUI(1)) << "no such finger";
-    Step();
     input.PointerMove(kOutside);
+    Step();
     EXPECT_FALSE(ui().IsPointerOverUI(0));
     input.TouchEvent({1, kCentre, TouchPhase::Began});
+    Step();
     EXPECT_TRUE(ui().IsPointerOverUI(1));
 
     front->raycastTarget = back->raycastTarget = inner->raycastTarget = false;

@@ -1,0 +1,94 @@
+#include "engine/audio/Audio.h"
+
+#include "engine/audio/SilentAudio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+// A clip is a plain name inside the sound folder, never a path out of it.
+bool PlainName(const std::string& clip) {
+    return !clip.empty() && clip != "." && clip != ".." && clip.find_first_of("/\\") == std::string::npos;
+}
+}  // namespace
+
+Audio::Audio(Engine& engine)
+    : engine_(&engine), backend_(std::make_unique<SilentAudio>()), folder_(DefaultSoundFolder()) {
+    Sync();
+}
+
+Audio::~Audio() = default;
+
+std::filesystem::path Audio::DefaultSoundFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec)
+        for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+            if (std::filesystem::is_directory(dir / "assets" / "sounds")) return dir / "assets" / "sounds";
+    return std::filesystem::path(RA_SOURCE_DIR) / "assets" / "sounds";
+}
+
+void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<SilentAudio>();
+    clips_.clear();
+    Sync();
+}
+
+void Audio::SetSoundFolder(std::filesystem::path folder) {
+    folder_ = std::move(folder);
+    clips_.clear();
+}
+
+void Audio::Sync() {
+    backend_->Advance(engine_->time().unscaledTime);
+}
+
+const ClipInfo& Audio::Clip(const std::string& clip) {
+    if (auto found = clips_.find(clip); found != clips_.end()) return found->second;
+    ClipInfo info = PlainName(clip) ? backend_->Load(clip, folder_ / (clip + ".wav"))
+                                    : ClipInfo::Failed("not a sound name");
+    if (!info.ok) Log::Warning("Audio: sound \"" + clip + "\" cannot be played: " + info.error);
+    return clips_.emplace(clip, std::move(info)).first->second;
+}
+
+uint64_t Audio::Play(const std::string& clip, float volume, bool loop) {
+    Sync();
+    if (!Clip(clip).ok) return 0;
+    return backend_->Play(clip, volume, loop);
+}
+
+void Audio::Stop(uint64_t voice) {
+    if (voice != 0) backend_->Stop(voice);
+}
+
+bool Audio::IsPlaying(uint64_t voice) {
+    if (voice == 0) return false;
+    Sync();
+    return backend_->IsPlaying(voice);
+}
+
+void Audio::SetVolume(uint64_t voice, float volume) {
+    if (voice != 0) backend_->SetVolume(voice, volume);
+}
+
+std::optional<double> Audio::ClipLength(const std::string& clip) {
+    const ClipInfo& info = Clip(clip);
+    return info.ok ? std::optional<double>(info.seconds) : std::nullopt;
+}
+
+void Audio::BeginFrame() {
+    Sync();
+}
+
+nlohmann::json Audio::Describe() const {
+    nlohmann::json failed = nlohmann::json::array();
+    for (const auto& [clip, info] : clips_)
+        if (!info.ok) failed.push_back(clip);
+    nlohmann::json out = backend_->Describe();
+    out["soundFolder"] = folder_.string();
+    out["missingClips"] = failed;
+    return out;
+}
+
+}  // namespace engine

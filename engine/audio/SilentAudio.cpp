@@ -1,0 +1,70 @@
+#include "engine/audio/SilentAudio.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+ClipInfo SilentAudio::Load(const std::string& clip, const std::filesystem::path& file) {
+    // SDL's WAV reader needs no audio device and knows every layout the mixer would accept.
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) return ClipInfo::Failed(SDL_GetError());
+    SDL_FreeWAV(data);
+    const double frameBytes = double(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frameBytes <= 0 || spec.freq <= 0) return ClipInfo::Failed("no sample format");
+    const double seconds = bytes / frameBytes / spec.freq;
+    clips_[clip] = seconds;
+    return ClipInfo::Loaded(seconds);
+}
+
+uint64_t SilentAudio::Play(const std::string& clip, float volume, bool loop) {
+    const auto found = clips_.find(clip);
+    if (found == clips_.end()) return 0;
+    const uint64_t id = NextVoiceId();
+    voices_[id] = Voice{clip, now_, found->second, volume, loop};
+    ++started_;
+    return id;
+}
+
+void SilentAudio::Stop(uint64_t voice) {
+    voices_.erase(voice);
+}
+
+bool SilentAudio::IsPlaying(uint64_t voice) const {
+    const auto found = voices_.find(voice);
+    return found != voices_.end() && Playing(found->second);
+}
+
+void SilentAudio::SetVolume(uint64_t voice, float volume) {
+    if (auto found = voices_.find(voice); found != voices_.end()) found->second.volume = volume;
+}
+
+float SilentAudio::VolumeOf(uint64_t voice) const {
+    return IsPlaying(voice) ? voices_.at(voice).volume : -1.0f;
+}
+
+size_t SilentAudio::playingCount() const {
+    size_t count = 0;
+    for (const auto& [id, voice] : voices_) count += Playing(voice) ? 1 : 0;
+    return count;
+}
+
+void SilentAudio::Advance(double now) {
+    now_ = now;
+    std::erase_if(voices_, [this](const auto& entry) { return !Playing(entry.second); });
+}
+
+nlohmann::json SilentAudio::Describe() const {
+    nlohmann::json voices = nlohmann::json::array();
+    for (const auto& [id, voice] : voices_) {
+        if (!Playing(voice)) continue;
+        voices.push_back({{"clip", voice.clip},
+                          {"volume", voice.volume},
+                          {"loop", voice.loop},
+                          {"elapsed", now_ - voice.start}});
+    }
+    return {{"backend", Name()}, {"started", started_}, {"playing", voices}};
+}
+
+}  // namespace engine
