@@ -40,10 +40,6 @@ void SilentAudio::SetVolume(uint64_t voice, float volume) {
     if (auto found = voices_.find(voice); found != voices_.end()) found->second.volume = volume;
 }
 
-float SilentAudio::VolumeOf(uint64_t voice) const {
-    return IsPlaying(voice) ? voices_.at(voice).volume : -1.0f;
-}
-
 size_t SilentAudio::playingCount() const {
     size_t count = 0;
     for (const auto& [id, voice] : voices_) count += Playing(voice) ? 1 : 0;

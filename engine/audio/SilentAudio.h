@@ -21,8 +21,6 @@ class SilentAudio : public AudioBackend {
     void Advance(double now) override;
     nlohmann::json Describe() const override;
 
-    // The volume a voice plays at, or -1 when it is not playing.
-    float VolumeOf(uint64_t voice) const;
     size_t playingCount() const;
     // Voices started so far, for tests and dumps.
     uint64_t started() const { return started_; }

@@ -7,7 +7,6 @@
 namespace engine {
 
 class Muscle;
-class Rigidbody;
 
 // Takes the knocks of one body part; it sits on the part's Rigidbody object.
 //

@@ -17,7 +17,11 @@ RA_COMPONENT(Muscle);
 
 namespace {
 
-const RagdollMuscles kDefaults;
+// The tuning of a muscle with no RagdollMuscles above it.
+const RagdollMuscles& Defaults() {
+    static const RagdollMuscles defaults;
+    return defaults;
+}
 
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -25,6 +29,12 @@ bool Finite(const Vector3& v) {
 
 float Clean(float value, float fallback) {
     return std::isfinite(value) ? value : fallback;
+}
+
+// A tuning value the scene broke (not a number, negative, or zero where that means nothing) reads
+// as its default.
+float Setting(float value, float fallback, bool zeroAllowed = true) {
+    return std::isfinite(value) && (value > 0 || (zeroAllowed && value == 0)) ? value : fallback;
 }
 
 bool Moves(const Rigidbody* body) {
@@ -94,7 +104,7 @@ Quaternion Muscle::RelativeRotation() const {
 }
 
 float Muscle::Strength() const {
-    const RagdollMuscles& tuning = group_ ? *group_ : kDefaults;
+    const RagdollMuscles& tuning = group_ ? *group_ : Defaults();
     const float pin = std::clamp(Clean(pinWeight, 0.0f), 0.0f, 1.0f);
     const float own = std::max(Clean(muscleWeight, 0.0f), 0.0f);
     const float all = std::clamp(Clean(tuning.muscleWeight, 0.0f), 0.0f, 1.0f);
@@ -114,22 +124,23 @@ void Muscle::OnFixedStep() {
     if (!bound_) Bind();
     Rigidbody* body = body_.get();
     if (!Moves(body)) return;
-    const RagdollMuscles& tuning = group_ ? *group_ : kDefaults;
+    const RagdollMuscles& tuning = group_ ? *group_ : Defaults();
     const float dt = scene().engine().time().fixedDeltaTime;
     if (!(dt > 0)) return;
 
-    const float regain = Clean(tuning.pinRegainRate, 0.0f);
+    const RagdollMuscles& defaults = Defaults();
+    const float regain = Setting(tuning.pinRegainRate, defaults.pinRegainRate);
     if (regain > 0 && pinWeight < 1) SetPinWeight(pinWeight + regain * dt);
 
     Rigidbody* parent = parentBody.get();
     const bool parentMoves = Moves(parent);
-    ClampSpeed(*body, std::max(Clean(tuning.maxPartSpeed, 0.0f), 0.0f),
-               std::max(Clean(tuning.maxPartAngularSpeed, 0.0f), 0.0f));
+    ClampSpeed(*body, Setting(tuning.maxPartSpeed, defaults.maxPartSpeed, false),
+               Setting(tuning.maxPartAngularSpeed, defaults.maxPartAngularSpeed, false));
 
     const float strength = Strength();
     if (strength <= 0) return;
-    const float spring = std::max(Clean(tuning.muscleSpring, 0.0f), 0.0f) * strength;
-    const float damper = std::max(Clean(tuning.muscleDamper, 0.0f), 0.0f) * strength;
+    const float spring = Setting(tuning.muscleSpring, defaults.muscleSpring) * strength;
+    const float damper = Setting(tuning.muscleDamper, defaults.muscleDamper) * strength;
     const Vector3 error = RotationError(body->transform().rotation(), ParentRotation() * TargetRotation());
     const Vector3 relative = body->angularVelocity() - (parentMoves ? parent->angularVelocity() : vec3::zero);
     const Vector3 change = DrivenRelativeVelocity(error, relative, spring, damper, dt) - relative;

@@ -18,7 +18,8 @@ class Muscle;
 //
 // Pins lowered by hits regain `pinRegainRate` per second up to 1. Every fixed step each part's
 // speed is clamped to `maxPartSpeed` and its angular speed to `maxPartAngularSpeed`, so no knock or
-// contact can fling the body.
+// contact can fling the body. A value that is not a number, or is negative (or 0 for the speed
+// limits), reads as its default.
 class RagdollMuscles : public Behaviour {
   public:
     float muscleSpring = 400;        // 1/s²: a full-strength muscle swings at about 20 rad/s (3 Hz)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/TypeRegistry.h"
@@ -66,6 +67,7 @@ nlohmann::ordered_json DumpState(Engine& engine) {
     out["objects"] = std::move(objects);
 
     if (auto* haptics = engine.Find<Haptics>()) out["haptics"] = OJson::parse(haptics->Describe().dump());
+    if (auto* audio = engine.Find<Audio>()) out["audio"] = OJson::parse(audio->Describe().dump());
 
     OJson log = OJson::array();
     for (const auto& line : Log::Lines()) log.push_back({{"level", Log::LevelName(line.level)}, {"text", line.text}});

@@ -47,8 +47,7 @@ void PlayerController::DeveloperKeys() {
 }
 
 void PlayerController::TapGate() {
-    // The tap attack goes here: cooldown on `time`, WeaponFactory::Attack, and the ray that knocks the
-    // struck body part.
+    // The tap attack comes here: cooldown on `time`, WeaponFactory::Attack, the knock on the struck part.
 }
 
 void PlayerController::MoodClock() {

@@ -79,7 +79,8 @@ TEST_F(HitPart, BrokenValuesAreIgnoredWithAWarning) {
     EXPECT_LT(glm::length(body->transform().position() - before), 1e-5f);
     int warnings = 0;
     for (const Log::Line& line : Log::Lines())
-        if (line.level == Log::Level::Warning && line.text.find("HitReceiver.Hit on Chest") != std::string::npos)
+        if (line.level == Log::Level::Warning &&
+            line.text.find("HitReceiver.Hit on Chest") != std::string::npos)
             ++warnings;
     EXPECT_EQ(warnings, 3);
 }

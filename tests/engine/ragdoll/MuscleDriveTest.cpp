@@ -28,10 +28,13 @@ TEST(MuscleDrive, RotationErrorIsTheShortTurnFromCurrentToDesired) {
         {"90 about x", kIdentity, About({1, 0, 0}, 90), {kPi / 2, 0, 0}},
         {"back to rest", About({0, 0, 1}, 30), kIdentity, {0, 0, -kPi / 6}},
         {"270 is -90 the short way", kIdentity, About({0, 1, 0}, 270), {0, -kPi / 2, 0}},
-        {"the negated quaternion is the same rotation", kIdentity, -About({1, 0, 0}, 40), {40 * kDeg2Rad, 0, 0}},
+        {"the negated quaternion is the same rotation",
+         kIdentity,
+         -About({1, 0, 0}, 40),
+         {40 * kDeg2Rad, 0, 0}},
         {"tiny turn", kIdentity, About({0, 1, 0}, 1e-4f), {0, 1e-4f * kDeg2Rad, 0}},
-        {"from a turned start, in world axes", About({0, 1, 0}, 90), About({0, 1, 0}, 90) * About({1, 0, 0}, 20),
-         About({0, 1, 0}, 90) * Vector3(20 * kDeg2Rad, 0, 0)},
+        {"from a turned start, in world axes", About({0, 1, 0}, 90),
+         About({0, 1, 0}, 90) * About({1, 0, 0}, 20), About({0, 1, 0}, 90) * Vector3(20 * kDeg2Rad, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,14 +67,14 @@ TEST(MuscleDrive, TheImplicitSpringSettlesAtAnyStiffness) {
         float overshootAtMost;
     };
     const Case cases[] = {
-        {100, 20, 0.02f, 0.0f},   // critically damped: no overshoot
-        {400, 30, 0.02f, 0.2f},   // the ragdoll's default, a little under critical
-        {1e6f, 0, 0.02f, 1.0f},   // far stiffer than the step could follow explicitly
-        {1e6f, 1e4f, 0.1f, 0.0f},
-        {10, 1e5f, 0.02f, 0.0f},  // all damper: creeps, never overshoots
+        {100, 20, 0.02f, 0.0f},  // critically damped: no overshoot
+        {400, 30, 0.02f, 0.2f},  // the ragdoll's default, a little under critical
+        {1e6f, 0, 0.02f, 1.0f},  // far stiffer than the step could follow explicitly
+        {1e6f, 1e4f, 0.1f, 0.0f}, {10, 1e5f, 0.02f, 0.0f},  // all damper: creeps, never overshoots
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "spring " << c.spring << " damper " << c.damper << " dt " << c.dt);
+        SCOPED_TRACE(::testing::Message()
+                     << "spring " << c.spring << " damper " << c.damper << " dt " << c.dt);
         float overshoot = 0;
         bool diverged = false;
         const float end = Settle(c.spring, c.damper, c.dt, 2000, &overshoot, &diverged);

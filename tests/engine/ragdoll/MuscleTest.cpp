@@ -18,7 +18,8 @@ class MusclePair : public RagdollTest {
         GameObject& a = Part("Upper", &root->transform(), {0, 2, 0}, {0.3f, 0.5f, 0.3f}, 2);
         upper = a.GetComponent<Rigidbody>();
         upper->isKinematic = parentKinematic;
-        GameObject& b = Part("Lower", &a.transform(), {0, 1.45f, 0}, {0.2f, 0.5f, 0.2f}, 1, upper, {0, 1.72f, 0}, 80);
+        GameObject& b =
+            Part("Lower", &a.transform(), {0, 1.45f, 0}, {0.2f, 0.5f, 0.2f}, 1, upper, {0, 1.72f, 0}, 80);
         lower = b.GetComponent<Rigidbody>();
         muscle = b.GetComponent<Muscle>();
         Steps(1);
@@ -178,16 +179,19 @@ TEST_F(MusclePair, SpeedsAreClampedBeforeEveryStep) {
     EXPECT_LT(glm::length(lower->velocity()), 0.05f) << "and the part settles again";
 }
 
-TEST_F(MusclePair, BrokenTuningDoesNotBreakThePart) {
+TEST_F(MusclePair, BrokenTuningReadsAsTheDefaults) {
     Build();
     group->muscleSpring = NAN;
     group->muscleDamper = INFINITY;
-    group->maxPartSpeed = NAN;
+    group->maxPartSpeed = 0;
+    group->maxPartAngularSpeed = -3;
     group->pinRegainRate = -INFINITY;
-    lower->SetAngularVelocity({0, 0, 4});
-    Seconds(1);
+    muscle->Unpin(0.5f);
+    Turn(40);
+    Seconds(3);
     EXPECT_TRUE(Finite(lower->transform().position()));
-    EXPECT_TRUE(Finite(lower->angularVelocity()));
+    EXPECT_LT(Off(), 1) << "the default spring pulled it back";
+    EXPECT_FLOAT_EQ(muscle->pinWeight, 1) << "at the default regain rate";
 }
 
 }  // namespace

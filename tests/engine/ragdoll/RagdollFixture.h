@@ -47,7 +47,8 @@ class RagdollTest : public ::testing::Test {
     void Seconds(float seconds) { Steps(static_cast<int>(seconds / kStep + 0.5f)); }
 
     // A body part: a box on layer 6 at a world position, under `parent`, jointed (ball joint with
-    // the given limits in degrees, about its own axes) to `joinedTo` at `anchorWorld`, with a muscle and a hit receiver.
+    // the given limits in degrees, about its own axes) to `joinedTo` at `anchorWorld`, with a muscle and a
+    // hit receiver.
     GameObject& Part(const std::string& name, Transform* parent, const Vector3& position, const Vector3& size,
                      float mass, Rigidbody* joinedTo = nullptr, const Vector3& anchorWorld = {0, 0, 0},
                      float limit = 45, const Quaternion& rotation = kIdentity) {
@@ -64,7 +65,8 @@ class RagdollTest : public ::testing::Test {
             auto& joint = o.AddComponent<ConfigurableJoint>();
             joint.connectedBody = joinedTo;
             joint.anchor = o.transform().InverseTransformPoint(anchorWorld);
-            joint.angularXMotion = joint.angularYMotion = joint.angularZMotion = ConfigurableJointMotion::Limited;
+            joint.angularXMotion = joint.angularYMotion = joint.angularZMotion =
+                ConfigurableJointMotion::Limited;
             joint.lowAngularXLimit = -limit;
             joint.highAngularXLimit = limit;
             joint.angularYLimit = limit;
@@ -102,12 +104,12 @@ class RagdollTest : public ::testing::Test {
         Transform* root = &p.root->transform();
         auto body = [](GameObject& o) { return o.GetComponent<Rigidbody>(); };
         GameObject& hips = Part("Hips", root, {0, 1.09f, 0}, {0.34f, 0.16f, 0.2f}, 3);
-        GameObject& spine =
-            Part("Spine", &hips.transform(), {0, 1.275f, 0}, {0.3f, 0.18f, 0.18f}, 2.5f, body(hips), {0, 1.18f, 0}, 30);
+        GameObject& spine = Part("Spine", &hips.transform(), {0, 1.275f, 0}, {0.3f, 0.18f, 0.18f}, 2.5f,
+                                 body(hips), {0, 1.18f, 0}, 30);
         GameObject& chest = Part("Chest", &spine.transform(), {0, 1.51f, 0}, {0.38f, 0.26f, 0.22f}, 3.5f,
                                  body(spine), {0, 1.372f, 0}, 30);
-        GameObject& head = Part("Head", &chest.transform(), {0, 1.78f, 0}, {0.2f, 0.22f, 0.22f}, 1.5f, body(chest),
-                                {0, 1.655f, 0}, 40);
+        GameObject& head = Part("Head", &chest.transform(), {0, 1.78f, 0}, {0.2f, 0.22f, 0.22f}, 1.5f,
+                                body(chest), {0, 1.655f, 0}, 40);
         head.GetComponent<Muscle>()->muscleWeight = 2;  // it balances on top and needs more to stay up
         p.hips = &hips;
         p.chest = &chest;
@@ -118,17 +120,19 @@ class RagdollTest : public ::testing::Test {
             const Vector3 dir(s * 0.342f, 0.94f, 0);
             const Vector3 shoulder(s * 0.22f, 1.62f, 0);
             const Quaternion tilt = glm::angleAxis(-s * 20 * kDeg2Rad, vec3::forward);
-            GameObject& upper = Part(n + "UpperArm", &chest.transform(), shoulder + dir * 0.16f, {0.1f, 0.3f, 0.1f}, 1,
-                                     body(chest), shoulder, 60, tilt);
-            GameObject& lower = Part(n + "LowerArm", &upper.transform(), shoulder + dir * 0.46f,
-                                     {0.09f, 0.28f, 0.09f}, 0.8f, body(upper), shoulder + dir * 0.315f, 60, tilt);
-            GameObject& hand = Part(n + "Hand", &lower.transform(), shoulder + dir * 0.68f, {0.08f, 0.14f, 0.07f},
-                                    0.4f, body(lower), shoulder + dir * 0.605f, 40, tilt);
+            GameObject& upper = Part(n + "UpperArm", &chest.transform(), shoulder + dir * 0.16f,
+                                     {0.1f, 0.3f, 0.1f}, 1, body(chest), shoulder, 60, tilt);
+            GameObject& lower =
+                Part(n + "LowerArm", &upper.transform(), shoulder + dir * 0.46f, {0.09f, 0.28f, 0.09f}, 0.8f,
+                     body(upper), shoulder + dir * 0.315f, 60, tilt);
+            GameObject& hand =
+                Part(n + "Hand", &lower.transform(), shoulder + dir * 0.68f, {0.08f, 0.14f, 0.07f}, 0.4f,
+                     body(lower), shoulder + dir * 0.605f, 40, tilt);
             p.hands[side] = body(hand);
-            GameObject& thigh = Part(n + "UpperLeg", &hips.transform(), {s * 0.1f, 0.785f, 0}, {0.16f, 0.42f, 0.16f},
-                                     2.2f, body(hips), {s * 0.1f, 1.0f, 0}, 40);
-            Part(n + "LowerLeg", &thigh.transform(), {s * 0.1f, 0.33f, 0}, {0.13f, 0.46f, 0.14f}, 1.6f, body(thigh),
-                 {s * 0.1f, 0.567f, 0}, 40);
+            GameObject& thigh = Part(n + "UpperLeg", &hips.transform(), {s * 0.1f, 0.785f, 0},
+                                     {0.16f, 0.42f, 0.16f}, 2.2f, body(hips), {s * 0.1f, 1.0f, 0}, 40);
+            Part(n + "LowerLeg", &thigh.transform(), {s * 0.1f, 0.33f, 0}, {0.13f, 0.46f, 0.14f}, 1.6f,
+                 body(thigh), {s * 0.1f, 0.567f, 0}, 40);
         }
         for (int side = 0; side < 2; ++side)
             p.anchors[side] = &Anchor(side == 0 ? "LeftAnchor" : "RightAnchor", *p.hands[side]);

@@ -18,7 +18,7 @@ constexpr std::array<const char*, 10> kSlots = {
 using Levels = std::array<int, 10>;
 
 class ControlPointTest : public MainSceneTest {
-protected:
+  protected:
     void StartWith(const Levels& levels) {
         Start([&](engine::Prefs& prefs) {
             for (size_t i = 0; i < kSlots.size(); ++i) prefs.SetInt(kSlots[i], levels[i]);
@@ -127,8 +127,8 @@ TEST_F(ControlPointTest, JujedRemoteEmptyListsEachEmptySlotOnce) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Controller().JujedRemoteEmpty());
     std::vector<std::string> empty;
     for (const auto& slot : Controller().EmptyRemotePointtList) empty.push_back(slot->AIWeaponName);
-    EXPECT_EQ(empty, (std::vector<std::string>{"RemoteUpperRightPoint", "RemoteRightMidPoint", "RemoteDownLeftPoint",
-                                                "RemoteDownRightPoint"}));
+    EXPECT_EQ(empty, (std::vector<std::string>{"RemoteUpperRightPoint", "RemoteRightMidPoint",
+                                               "RemoteDownLeftPoint", "RemoteDownRightPoint"}));
 }
 
 struct MergeCase {
@@ -161,21 +161,63 @@ TEST_P(MergeTest, MergesThePairTheRulesChoose) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MergeTest,
-    ::testing::Values(
-        MergeCase{"ZeroPairMergesInPlace", {0, 0, -1, -1, -1, -1, -1, -1, -1, -1}, {1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {"Axe"}, 2},
-        MergeCase{"ZeroPairBelowAHigherLevelUnlocksNothing", {0, 0, -1, -1, 2, -1, -1, -1, -1, -1}, {1, -1, -1, -1, 2, -1, -1, -1, -1, -1}, {}, 2},
-        MergeCase{"OnePairPromotesToFirstEmptyRemote", {1, 1, -1, -1, 2, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, 2, 2, -1, -1, -1, -1}, {}, 1},
-        MergeCase{"FirstPromotionUnlocksTheKnife", {1, 1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, 2, -1, -1, -1, -1, -1}, {"Knife"}, 1},
-        MergeCase{"FullRemoteRingMergesItsOwnPairFirst", {1, 1, -1, -1, 2, 2, 3, 4, 5, 6}, {1, 1, -1, -1, 3, -1, 3, 4, 5, 6}, {}, 2},
-        MergeCase{"LowestPairWins", {0, 0, 3, 3, -1, -1, -1, -1, -1, -1}, {1, -1, 3, 3, -1, -1, -1, -1, -1, -1}, {}, 2},
-        MergeCase{"FullRemoteRingWithThrees", {0, 0, -1, -1, 2, 3, 3, 4, 5, 6}, {0, 0, -1, -1, 2, 4, -1, 4, 5, 6}, {}, 2},
-        MergeCase{"AllDistinctChangesNothing", {0, 1, -1, -1, 2, 3, -1, -1, -1, -1}, {0, 1, -1, -1, 2, 3, -1, -1, -1, -1}, {}, 0},
-        MergeCase{"OnlySixesChangeNothing", {0, -1, -1, -1, 6, 6, -1, -1, -1, -1}, {0, -1, -1, -1, 6, 6, -1, -1, -1, -1}, {}, 0},
-        MergeCase{"ThreeOfALevelMergeTheFirstTwo", {0, 0, 0, -1, -1, -1, -1, -1, -1, -1}, {1, -1, 0, -1, -1, -1, -1, -1, -1, -1}, {"Axe"}, 2},
-        MergeCase{"FivePairBecomesTheRevolver", {-1, -1, -1, -1, 2, 3, 4, 5, 5, -1}, {-1, -1, -1, -1, 2, 3, 4, 6, -1, -1}, {"Revolver"}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MergeTest,
+                         ::testing::Values(MergeCase{"ZeroPairMergesInPlace",
+                                                     {0, 0, -1, -1, -1, -1, -1, -1, -1, -1},
+                                                     {1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+                                                     {"Axe"},
+                                                     2},
+                                           MergeCase{"ZeroPairBelowAHigherLevelUnlocksNothing",
+                                                     {0, 0, -1, -1, 2, -1, -1, -1, -1, -1},
+                                                     {1, -1, -1, -1, 2, -1, -1, -1, -1, -1},
+                                                     {},
+                                                     2},
+                                           MergeCase{"OnePairPromotesToFirstEmptyRemote",
+                                                     {1, 1, -1, -1, 2, -1, -1, -1, -1, -1},
+                                                     {-1, -1, -1, -1, 2, 2, -1, -1, -1, -1},
+                                                     {},
+                                                     1},
+                                           MergeCase{"FirstPromotionUnlocksTheKnife",
+                                                     {1, 1, -1, -1, -1, -1, -1, -1, -1, -1},
+                                                     {-1, -1, -1, -1, 2, -1, -1, -1, -1, -1},
+                                                     {"Knife"},
+                                                     1},
+                                           MergeCase{"FullRemoteRingMergesItsOwnPairFirst",
+                                                     {1, 1, -1, -1, 2, 2, 3, 4, 5, 6},
+                                                     {1, 1, -1, -1, 3, -1, 3, 4, 5, 6},
+                                                     {},
+                                                     2},
+                                           MergeCase{"LowestPairWins",
+                                                     {0, 0, 3, 3, -1, -1, -1, -1, -1, -1},
+                                                     {1, -1, 3, 3, -1, -1, -1, -1, -1, -1},
+                                                     {},
+                                                     2},
+                                           MergeCase{"FullRemoteRingWithThrees",
+                                                     {0, 0, -1, -1, 2, 3, 3, 4, 5, 6},
+                                                     {0, 0, -1, -1, 2, 4, -1, 4, 5, 6},
+                                                     {},
+                                                     2},
+                                           MergeCase{"AllDistinctChangesNothing",
+                                                     {0, 1, -1, -1, 2, 3, -1, -1, -1, -1},
+                                                     {0, 1, -1, -1, 2, 3, -1, -1, -1, -1},
+                                                     {},
+                                                     0},
+                                           MergeCase{"OnlySixesChangeNothing",
+                                                     {0, -1, -1, -1, 6, 6, -1, -1, -1, -1},
+                                                     {0, -1, -1, -1, 6, 6, -1, -1, -1, -1},
+                                                     {},
+                                                     0},
+                                           MergeCase{"ThreeOfALevelMergeTheFirstTwo",
+                                                     {0, 0, 0, -1, -1, -1, -1, -1, -1, -1},
+                                                     {1, -1, 0, -1, -1, -1, -1, -1, -1, -1},
+                                                     {"Axe"},
+                                                     2},
+                                           MergeCase{"FivePairBecomesTheRevolver",
+                                                     {-1, -1, -1, -1, 2, 3, 4, 5, 5, -1},
+                                                     {-1, -1, -1, -1, 2, 3, 4, 6, -1, -1},
+                                                     {"Revolver"},
+                                                     2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControlPointTest, PromotionWithAFullRemoteRingChangesNothing) {
     StartWith({1, 1, -1, -1, 2, 3, 4, 5, 6, 6});

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "game/arena/AICtrl.h"
@@ -131,17 +130,18 @@ class IdleWatch {
 class IdleLoopTest : public MainSceneTest {
   protected:
     void Run(IdleWatch& watch, int seconds) {
-        if (!Object("Main Camera").GetComponent<engine::Camera>())
-            Object("Main Camera").AddComponent<engine::Camera>();  // TEMP
         for (int i = 0; i < seconds * kFramesPerSecond; ++i) {
             Frames(1, kFrame);
             watch.AfterFrame();
         }
     }
-    static std::vector<std::string> Errors() {
+    // Handler failures, and the animators' complaints about their data (a missing controller,
+    // trigger or event receiver).
+    static std::vector<std::string> Failures() {
         std::vector<std::string> lines;
         for (const auto& line : engine::Log::Lines())
-            if (line.level == engine::Log::Level::Error) lines.push_back(line.text);
+            if (line.level == engine::Log::Level::Error || line.text.starts_with("Animator on "))
+                lines.push_back(line.text);
         return lines;
     }
     // Every pool still holds just the clones it made at start.
@@ -190,7 +190,7 @@ TEST_F(IdleLoopTest, AFreshGameLeftAloneEarnsFromItsBatOnEverySwing) {
     }
     ExpectBalanceIsWhatWasShown(watch);
     ExpectNoPoolGrew();
-    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
 TEST_F(IdleLoopTest, EveryWorkerKindPaysAndEveryWeaponComesBack) {
@@ -238,7 +238,7 @@ TEST_F(IdleLoopTest, EveryWorkerKindPaysAndEveryWeaponComesBack) {
     }
     ExpectBalanceIsWhatWasShown(watch);
     ExpectNoPoolGrew();
-    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
 }  // namespace

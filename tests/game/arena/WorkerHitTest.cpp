@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "engine/camera/Camera.h"
-#include "engine/effects/ParticleSystem.h"
 #include "engine/effects/TrailRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Text.h"
 #include "game/arena/AICtrl.h"
 #include "game/arena/BaseRangeTrigger.h"
-#include "game/arena/BaseTrigger.h"
 #include "game/arena/PlayerController.h"
 #include "game/economy/CoinManager.h"
 #include "tests/game/MainSceneFixture.h"
@@ -38,8 +35,6 @@ class WorkerHitTest : public MainSceneTest {
                 .GetChild(0)
                 .gameObject();
         worker.GetComponent<AICtrl>()->time = 1e9f;
-        if (!Object("Main Camera").GetComponent<engine::Camera>())
-            Object("Main Camera").AddComponent<engine::Camera>();  // TEMP
         return worker;
     }
     int ShownTexts() {

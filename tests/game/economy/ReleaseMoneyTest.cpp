@@ -25,7 +25,7 @@ class ReleaseMoneyTest : public MainSceneTest {
         });
     }
     static engine::Text& TextOf(engine::GameObject& object) {
-        return *object.GetComponentInChildren<engine::Text>();
+        return *object.GetComponentInChildren<engine::Text>(true);
     }
     Pool& Texts() { return *LPoolManager::Find("AddMoneyText"); }
     int ShownTexts() {
