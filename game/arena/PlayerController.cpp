@@ -3,10 +3,15 @@
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ragdoll/HitReceiver.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/UiEvents.h"
+#include "game/attacks/WeaponFactory.h"
+#include "game/framework/GameManager.h"
 
 namespace game {
 
@@ -47,7 +52,26 @@ void PlayerController::DeveloperKeys() {
 }
 
 void PlayerController::TapGate() {
-    // The tap attack comes here: cooldown on `time`, WeaponFactory::Attack, the knock on the struck part.
+    engine::Engine& engine = scene().engine();
+    // Falls on below 0 while nobody taps, so the first tap is always taken.
+    time -= engine.time().deltaTime;
+    const engine::Input& input = engine.input();
+    if (input.touchCount() == 0) return;
+    const engine::Touch& touch = input.GetTouch(0);
+    if (touch.phase != engine::TouchPhase::Began || time > 0) return;
+    if (engine.Get<engine::UiEvents>().IsPointerOverUI(touch.fingerId)) return;
+
+    WeaponFactory::instance->Attack(GameManager::weapon);
+    time = CDThrow;
+    engine::Ray ray;
+    engine::Vector3 point;
+    engine::Collider* struck = nullptr;
+    if (!WeaponFactory::PointerRay(ray) || !WeaponFactory::CastAtBody(ray, point, &struck)) return;
+    engine::Rigidbody* body = struck ? struck->attachedRigidbody() : nullptr;
+    engine::HitReceiver* receiver = body ? body->GetComponent<engine::HitReceiver>() : nullptr;
+    if (!receiver) return;
+    SadFace();
+    receiver->Hit(unpin, ray.direction * force, point);
 }
 
 void PlayerController::MoodClock() {

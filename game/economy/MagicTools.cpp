@@ -12,6 +12,14 @@ namespace game {
 
 namespace {
 
+// One-letter units are set a character at a time: GCC 12 warns falsely (-Wrestrict) on assigning
+// a short literal to a string at -O2.
+void SetUnit(std::string& unit, char letter) {
+    unit.clear();
+    unit.push_back(letter);
+}
+
+
 NumberCulture& CurrentCulture() {
     static NumberCulture culture;
     return culture;
@@ -54,18 +62,18 @@ double ScaleSingle(float data, std::string& unit) {
     }
     const double wide = static_cast<double>(a);
     if (wide < 1e6) {
-        unit = "K";
+        SetUnit(unit, 'K');
         return static_cast<double>(data / 1000.0f);
     }
     if (wide < 1e9) {
-        unit = "M";
+        SetUnit(unit, 'M');
         return static_cast<double>(data) / 1e6;
     }
     if (wide < 1e12) {
-        unit = "G";
+        SetUnit(unit, 'G');
         return static_cast<double>(data) / 1e9;
     }
-    unit = "T";  // also infinities and NaN
+    SetUnit(unit, 'T');  // also infinities and NaN
     return static_cast<double>(data) / 1e12;
 }
 
@@ -131,16 +139,16 @@ double MagicTools::ConvertToKMG(double data, std::string& unit, int decimalPlace
     if (a < 1000.0) {
         unit.clear();
     } else if (a < 1e6) {
-        unit = "K";
+        SetUnit(unit, 'K');
         value = data / 1e3;
     } else if (a < 1e9) {
-        unit = "M";
+        SetUnit(unit, 'M');
         value = data / 1e6;
     } else if (a < 1e12) {
-        unit = "G";
+        SetUnit(unit, 'G');
         value = data / 1e9;
     } else {
-        unit = "T";
+        SetUnit(unit, 'T');
         value = data / 1e12;
     }
     return Round(value, decimalPlaces);
@@ -158,16 +166,16 @@ double MagicTools::ConvertToMUN(double data, std::string& unit) {
     if (a > 1.0) {
         unit.clear();
     } else if (a > std::pow(0.001, 1.0)) {
-        unit = "m";
+        SetUnit(unit, 'm');
         value = data / std::pow(0.001, 1.0);
     } else if (a > std::pow(0.001, 2.0)) {
-        unit = "u";
+        SetUnit(unit, 'u');
         value = data / std::pow(0.001, 2.0);
     } else if (a > std::pow(0.001, 3.0)) {
-        unit = "n";
+        SetUnit(unit, 'n');
         value = data / std::pow(0.001, 3.0);
     } else {
-        unit = "p";
+        SetUnit(unit, 'p');
         value = data / std::pow(0.001, 4.0);
     }
     return Round(value, 2);
