@@ -1,0 +1,125 @@
+#pragma once
+// Drives the real ragdoll-arena executable headless, as a bot or a CI job would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string out, err;
+};
+
+inline std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* bin = std::getenv("RA_BIN_DIR");
+        if (bin) exe_ = fs::path(bin) / "ragdoll-arena";
+        if (!bin || !fs::exists(exe_))
+            GTEST_SKIP() << "ragdoll-arena not found: set RA_BIN_DIR to the folder holding it (CTest does)";
+        dir_ = fs::temp_directory_path() / ("ra-e2e-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        data_ = dir_ / "data";
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // Runs the executable with `args`, stdout and stderr captured; gives up (and kills it) after a minute.
+    Outcome Run(const std::vector<std::string>& args) {
+        const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> all{exe_.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        Outcome outcome;
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, exe_.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << exe_ << ": " << spawned;
+            return outcome;
+        }
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "ragdoll-arena did not finish within a minute";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+        outcome.out = ReadFile(outFile);
+        outcome.err = ReadFile(errFile);
+        return outcome;
+    }
+
+    std::vector<std::string> Headless(std::vector<std::string> more) {
+        std::vector<std::string> args{"--headless", "--data-dir", data_.string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    // A scene of our own, so these runs do not depend on the game's content.
+    fs::path TinyScene() {
+        const fs::path file = dir_ / "tiny.json";
+        WriteFile(file, R"({"scene": "Tiny", "objects": [
+            {"name": "Root", "position": [1, 2, 3], "layer": 6,
+             "children": [{"name": "Kid", "active": false, "position": [0, 1, 0]}]}]})");
+        return file;
+    }
+
+    static const Json* Pref(const Json& dump, const std::string& key) {
+        for (const auto& p : dump["prefs"])
+            if (p["key"] == key) return &p;
+        return nullptr;
+    }
+
+    fs::path exe_, dir_, data_;
+};
+
+}  // namespace e2e
