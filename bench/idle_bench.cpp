@@ -11,55 +11,13 @@
 #include <new>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/economy/CoinManager.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-namespace {
-void* Counted(std::size_t size) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-// Every allocation of the process goes through these; the count is all they add.
-void* operator new(std::size_t size) {
-    if (void* p = Counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = Counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Counted(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Counted(size);
-}
-// GCC pairs operator delete with operator new and takes the free() inside for a mismatch; here the
-// pair is malloc and free on both sides.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    operator delete[](p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -96,11 +54,11 @@ void BM_IdleMinuteAllWorkers(benchmark::State& state) {
         state.PauseTiming();
         auto engine = StartFullArena();
         const double before = game::CoinManager::coin;
-        const long long allocatedBefore = g_allocations.load();
+        const long long allocatedBefore = bench::Allocations();
         state.ResumeTiming();
         for (int i = 0; i < kMeasuredFrames; ++i) engine->Frame(kFrame);
         state.PauseTiming();
-        allocations += g_allocations.load() - allocatedBefore;
+        allocations += bench::Allocations() - allocatedBefore;
         frames += kMeasuredFrames;
         earned += game::CoinManager::coin - before;
         const bool failed = ErrorLines() > 0;

@@ -10,29 +10,9 @@
 #include <new>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "engine/prefs/Prefs.h"
 
-namespace {
-
-std::atomic<std::uint64_t> gNews{0};
-
-}  // namespace
-
-// Every allocation of the process goes through here, so a benchmark can report what an iteration costs.
-// GCC takes the free in these replacements for a mismatch with the outlined new; it is not one.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gNews.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -50,15 +30,15 @@ struct TempDir {
 // Counts allocations across the timed loop and reports them per iteration.
 class AllocCounter {
   public:
-    explicit AllocCounter(benchmark::State& state) : state_(state), start_(gNews.load()) {}
+    explicit AllocCounter(benchmark::State& state) : state_(state), start_(bench::Allocations()) {}
     ~AllocCounter() {
-        state_.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(gNews.load() - start_),
+        state_.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::Allocations() - start_),
                                                             benchmark::Counter::kAvgIterations);
     }
 
   private:
     benchmark::State& state_;
-    std::uint64_t start_;
+    long long start_;
 };
 
 void SeedKeys(engine::Prefs& prefs) {

@@ -9,31 +9,11 @@
 #include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 
-namespace {
-
-std::atomic<std::uint64_t> gNews{0};
-
-}  // namespace
-
-// Every allocation of the process goes through here, so a benchmark can report what an iteration costs.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gNews.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -45,9 +25,9 @@ constexpr float kDt = 1.0f / 60;
 class AllocCounter {
   public:
     AllocCounter(benchmark::State& state, double tweensPerIteration)
-        : state_(state), perIteration_(tweensPerIteration), start_(gNews.load()) {}
+        : state_(state), perIteration_(tweensPerIteration), start_(bench::Allocations()) {}
     ~AllocCounter() {
-        const double allocs = static_cast<double>(gNews.load() - start_);
+        const double allocs = static_cast<double>(bench::Allocations() - start_);
         state_.counters["allocs/iter"] = benchmark::Counter(allocs, benchmark::Counter::kAvgIterations);
         if (perIteration_ > 0)
             state_.counters["allocs/tween"] =
@@ -57,7 +37,7 @@ class AllocCounter {
   private:
     benchmark::State& state_;
     double perIteration_;
-    std::uint64_t start_;
+    long long start_;
 };
 
 struct Arena {

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,12 @@
 #include "engine/ui/RectTransform.h"
 
 namespace game::test {
+
+// The slot keys in the scene's slot order: the close ring, then the remote ring.
+inline constexpr std::array<const char*, 10> kSlots = {
+    "UpperLeftPoint",       "UpperRightPoint",       "DownLeftPoint",      "DownRightPoint",
+    "RemoteUpperLeftPoint", "RemoteUpperRightPoint", "RemoteLeftMidPoint", "RemoteRightMidPoint",
+    "RemoteDownLeftPoint",  "RemoteDownRightPoint"};
 
 // The real Main scene on an in-memory store, started by one frame.
 class MainSceneTest : public ::testing::Test {

@@ -10,11 +10,6 @@
 namespace game::test {
 namespace {
 
-// The slots in the scene's slot order: the close ring, then the remote ring.
-constexpr std::array<const char*, 10> kSlots = {
-    "UpperLeftPoint",       "UpperRightPoint",       "DownLeftPoint",      "DownRightPoint",
-    "RemoteUpperLeftPoint", "RemoteUpperRightPoint", "RemoteLeftMidPoint", "RemoteRightMidPoint",
-    "RemoteDownLeftPoint",  "RemoteDownRightPoint"};
 using Levels = std::array<int, 10>;
 
 class ControlPointTest : public MainSceneTest {

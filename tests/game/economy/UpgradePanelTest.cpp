@@ -13,10 +13,6 @@
 namespace game::test {
 namespace {
 
-constexpr std::array<const char*, 10> kSlots = {
-    "UpperLeftPoint",       "UpperRightPoint",       "DownLeftPoint",      "DownRightPoint",
-    "RemoteUpperLeftPoint", "RemoteUpperRightPoint", "RemoteLeftMidPoint", "RemoteRightMidPoint",
-    "RemoteDownLeftPoint",  "RemoteDownRightPoint"};
 
 class UpgradePanelTest : public MainSceneTest {
 protected:
