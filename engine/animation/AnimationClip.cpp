@@ -18,21 +18,21 @@ AnimatedProperty ParseProperty(const AnimationJson& r, const std::string& text, 
            "unknown property \"" + text + "\" (localPosition, localEulerAngles, localScale, enabled)");
 }
 
-AnimationCurve ParseCurve(const AnimationJson& r, const Json& spec, const std::string& pointer) {
-    if (!spec.is_object()) r.Fail(pointer, "expected an object");
-    r.OnlyKeys(spec, {"path", "property", "component", "keys"}, pointer);
+AnimationCurve ParseCurve(const AnimationJson& r, const Json& desc, const std::string& pointer) {
+    if (!desc.is_object()) r.Fail(pointer, "expected an object");
+    r.OnlyKeys(desc, {"path", "property", "component", "keys"}, pointer);
     AnimationCurve curve;
-    if (spec.contains("path")) curve.path = r.String(spec["path"], pointer + "/path");
-    curve.property = ParseProperty(r, r.String(r.Member(spec, "property", pointer), pointer + "/property"),
+    if (desc.contains("path")) curve.path = r.String(desc["path"], pointer + "/path");
+    curve.property = ParseProperty(r, r.String(r.Member(desc, "property", pointer), pointer + "/property"),
                                    pointer + "/property");
     if (curve.property == AnimatedProperty::Enabled) {
-        curve.component = r.String(r.Member(spec, "component", pointer), pointer + "/component");
+        curve.component = r.String(r.Member(desc, "component", pointer), pointer + "/component");
         if (curve.component.empty()) r.Fail(pointer + "/component", "names no component type");
-    } else if (spec.contains("component")) {
+    } else if (desc.contains("component")) {
         r.Fail(pointer + "/component", "only an enabled curve names a component");
     }
 
-    const Json& keys = r.Member(spec, "keys", pointer);
+    const Json& keys = r.Member(desc, "keys", pointer);
     if (!keys.is_array() || keys.empty())
         r.Fail(pointer + "/keys", "expected a non-empty array of [time, value]");
     float last = 0;
@@ -90,15 +90,15 @@ AnimationClip AnimationClip::FromJson(const Json& json, std::string name, const 
         if (!events.is_array()) r.Fail("/events", "expected an array");
         for (size_t i = 0; i < events.size(); ++i) {
             const std::string at = "/events/" + std::to_string(i);
-            const Json& spec = events[i];
-            if (!spec.is_object()) r.Fail(at, "expected an object");
-            r.OnlyKeys(spec, {"time", "function", "argument"}, at);
+            const Json& desc = events[i];
+            if (!desc.is_object()) r.Fail(at, "expected an object");
+            r.OnlyKeys(desc, {"time", "function", "argument"}, at);
             AnimationEvent event;
-            event.time = r.Time(r.Member(spec, "time", at), at + "/time");
-            event.function = r.String(r.Member(spec, "function", at), at + "/function");
+            event.time = r.Time(r.Member(desc, "time", at), at + "/time");
+            event.function = r.String(r.Member(desc, "function", at), at + "/function");
             if (event.function.empty()) r.Fail(at + "/function", "names no method");
-            if (spec.contains("argument")) {
-                const Json& argument = spec["argument"];
+            if (desc.contains("argument")) {
+                const Json& argument = desc["argument"];
                 if (!argument.is_null() && !argument.is_number() && !argument.is_string())
                     r.Fail(at + "/argument", "expected a number or a string");
                 event.argument = argument;

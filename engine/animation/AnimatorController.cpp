@@ -27,18 +27,18 @@ AnimatorController AnimatorController::FromJson(const Json& json, std::string na
     if (!states.is_array() || states.empty()) r.Fail("/states", "expected a non-empty array of states");
     for (size_t i = 0; i < states.size(); ++i) {
         const std::string at = "/states/" + std::to_string(i);
-        const Json& spec = states[i];
-        if (!spec.is_object()) r.Fail(at, "expected an object");
-        r.OnlyKeys(spec, {"name", "clip", "speed", "loop"}, at);
+        const Json& desc = states[i];
+        if (!desc.is_object()) r.Fail(at, "expected an object");
+        r.OnlyKeys(desc, {"name", "clip", "speed", "loop"}, at);
         AnimatorState state;
-        state.name = r.String(r.Member(spec, "name", at), at + "/name");
+        state.name = r.String(r.Member(desc, "name", at), at + "/name");
         if (state.name.empty()) r.Fail(at + "/name", "a state needs a name");
         if (controller.FindState(state.name) >= 0)
             r.Fail(at + "/name", "a second state \"" + state.name + "\"");
-        if (spec.contains("clip")) state.clipName = r.String(spec["clip"], at + "/clip");
-        if (spec.contains("speed")) state.speed = r.Number(spec["speed"], at + "/speed");
+        if (desc.contains("clip")) state.clipName = r.String(desc["clip"], at + "/clip");
+        if (desc.contains("speed")) state.speed = r.Number(desc["speed"], at + "/speed");
         if (state.speed < 0) r.Fail(at + "/speed", "clips do not play backwards");
-        if (spec.contains("loop")) state.loop = r.Bool(spec["loop"], at + "/loop");
+        if (desc.contains("loop")) state.loop = r.Bool(desc["loop"], at + "/loop");
         controller.states.push_back(std::move(state));
     }
 
@@ -65,23 +65,23 @@ AnimatorController AnimatorController::FromJson(const Json& json, std::string na
         if (!transitions.is_array()) r.Fail("/transitions", "expected an array");
         for (size_t i = 0; i < transitions.size(); ++i) {
             const std::string at = "/transitions/" + std::to_string(i);
-            const Json& spec = transitions[i];
-            if (!spec.is_object()) r.Fail(at, "expected an object");
-            r.OnlyKeys(spec, {"from", "to", "trigger", "toSelf"}, at);
+            const Json& desc = transitions[i];
+            if (!desc.is_object()) r.Fail(at, "expected an object");
+            r.OnlyKeys(desc, {"from", "to", "trigger", "toSelf"}, at);
             auto state = [&](const char* key) {
-                const std::string text = r.String(r.Member(spec, key, at), at + "/" + key);
+                const std::string text = r.String(r.Member(desc, key, at), at + "/" + key);
                 const int index = controller.FindState(text);
                 if (index < 0) r.Fail(at + "/" + key, "no state \"" + text + "\"");
                 return index;
             };
             AnimatorTransition transition;
-            if (spec.contains("from")) transition.from = state("from");
+            if (desc.contains("from")) transition.from = state("from");
             transition.to = state("to");
-            const std::string trigger = r.String(r.Member(spec, "trigger", at), at + "/trigger");
+            const std::string trigger = r.String(r.Member(desc, "trigger", at), at + "/trigger");
             transition.trigger = controller.FindTrigger(trigger);
             if (transition.trigger < 0)
                 r.Fail(at + "/trigger", "no trigger \"" + trigger + "\" in \"triggers\"");
-            if (spec.contains("toSelf")) transition.toSelf = r.Bool(spec["toSelf"], at + "/toSelf");
+            if (desc.contains("toSelf")) transition.toSelf = r.Bool(desc["toSelf"], at + "/toSelf");
             controller.transitions.push_back(transition);
         }
     }

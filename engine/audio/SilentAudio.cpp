@@ -6,14 +6,14 @@ namespace engine {
 
 ClipInfo SilentAudio::Load(const std::string& clip, const std::filesystem::path& file) {
     // SDL's WAV reader needs no audio device and knows every layout the mixer would accept.
-    SDL_AudioSpec spec;
+    SDL_AudioSpec desc;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) return ClipInfo::Failed(SDL_GetError());
+    if (!SDL_LoadWAV(file.c_str(), &desc, &data, &bytes)) return ClipInfo::Failed(SDL_GetError());
     SDL_FreeWAV(data);
-    const double frameBytes = double(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) return ClipInfo::Failed("no sample format");
-    const double seconds = bytes / frameBytes / spec.freq;
+    const double frameBytes = double(SDL_AUDIO_BITSIZE(desc.format) / 8) * desc.channels;
+    if (frameBytes <= 0 || desc.freq <= 0) return ClipInfo::Failed("no sample format");
+    const double seconds = bytes / frameBytes / desc.freq;
     clips_[clip] = seconds;
     return ClipInfo::Loaded(seconds);
 }

@@ -13,11 +13,11 @@ namespace {
 
 bool IsComment(const std::string& key) { return key.starts_with("//"); }
 
-void ApplyComponent(GameObject& target, const Json& spec, const std::string& pointer, ReadContext& ctx,
+void ApplyComponent(GameObject& target, const Json& desc, const std::string& pointer, ReadContext& ctx,
                     std::map<std::string, int>& seenOfType) {
-    if (!spec.is_object()) ctx.Fail(pointer, "expected a component object, found " + codec::TypeOf(spec));
-    if (!spec.contains("type") || !spec["type"].is_string()) ctx.Fail(pointer, "a component needs a \"type\" string");
-    const std::string typeName = spec["type"].get<std::string>();
+    if (!desc.is_object()) ctx.Fail(pointer, "expected a component object, found " + codec::TypeOf(desc));
+    if (!desc.contains("type") || !desc["type"].is_string()) ctx.Fail(pointer, "a component needs a \"type\" string");
+    const std::string typeName = desc["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) ctx.Fail(pointer + "/type", "unknown component type '" + typeName + "'");
 
@@ -36,7 +36,7 @@ void ApplyComponent(GameObject& target, const Json& spec, const std::string& poi
         component = &target.AddComponent(type->create());
     }
     void* self = type->self(component);
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
         const std::string& key = it.key();
         if (key == "type" || IsComment(key)) continue;
         const std::string at = pointer + PointerStep(key);
@@ -69,9 +69,9 @@ void ApplyLayer(GameObject& target, const Json& value, const std::string& pointe
 
 }  // namespace
 
-void ApplyObject(GameObject& target, const Json& spec, const std::string& pointer, ReadContext& ctx) {
-    if (!spec.is_object()) ctx.Fail(pointer, "expected an object description, found " + codec::TypeOf(spec));
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+void ApplyObject(GameObject& target, const Json& desc, const std::string& pointer, ReadContext& ctx) {
+    if (!desc.is_object()) ctx.Fail(pointer, "expected an object description, found " + codec::TypeOf(desc));
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
         const std::string& key = it.key();
         const Json& value = it.value();
         const std::string at = pointer + PointerStep(key);
@@ -130,11 +130,11 @@ void ApplyObject(GameObject& target, const Json& spec, const std::string& pointe
     }
 }
 
-GameObject& BuildObject(const Json& spec, Transform* parent, bool asTemplate, const std::string& pointer,
+GameObject& BuildObject(const Json& desc, Transform* parent, bool asTemplate, const std::string& pointer,
                         ReadContext& ctx) {
-    if (!spec.is_object()) ctx.Fail(pointer, "expected an object description, found " + codec::TypeOf(spec));
-    if (spec.contains("template")) {
-        const Json& name = spec["template"];
+    if (!desc.is_object()) ctx.Fail(pointer, "expected an object description, found " + codec::TypeOf(desc));
+    if (desc.contains("template")) {
+        const Json& name = desc["template"];
         if (!name.is_string()) ctx.Fail(pointer + "/template", "expected a template name");
         if (!ctx.templates()) ctx.Fail(pointer + "/template", "no templates are available here");
         GameObject* original = nullptr;
@@ -147,13 +147,13 @@ GameObject& BuildObject(const Json& spec, Transform* parent, bool asTemplate, co
         // Relative references in the overrides are relative to this instance.
         GameObject* outerScope = ctx.scopeRoot;
         ctx.scopeRoot = &copy;
-        ApplyObject(copy, spec, pointer, ctx);
+        ApplyObject(copy, desc, pointer, ctx);
         ctx.scopeRoot = outerScope;
         return copy;
     }
     Scene& scene = ctx.scene();
     GameObject& object = asTemplate ? scene.CreateTemplate("GameObject", parent) : scene.CreateObject("GameObject", parent);
-    ApplyObject(object, spec, pointer, ctx);
+    ApplyObject(object, desc, pointer, ctx);
     return object;
 }
 

@@ -16,11 +16,11 @@ namespace engine {
 //    "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //    "components": [{"type": "Camera", "enabled": true, "<field>": <value>}],
 //    "children": [{...}, {"template": "Worker", "name": "W1"}]}
-void ApplyObject(GameObject& target, const Json& spec, const std::string& pointer, ReadContext& ctx);
+void ApplyObject(GameObject& target, const Json& desc, const std::string& pointer, ReadContext& ctx);
 
 // Builds a child from a description: a clone of {"template": name} patched with the rest, or a
 // fresh object. Under `parent`, or at the scene's root (or the template space) when it is null.
-GameObject& BuildObject(const Json& spec, Transform* parent, bool asTemplate, const std::string& pointer,
+GameObject& BuildObject(const Json& desc, Transform* parent, bool asTemplate, const std::string& pointer,
                         ReadContext& ctx);
 
 }  // namespace engine

@@ -7,11 +7,11 @@
 namespace engine {
 
 void LoadScene(Scene& scene, const std::filesystem::path& file, const std::filesystem::path& templates) {
-    const Json spec = ReadJsonFile(file);
+    const Json desc = ReadJsonFile(file);
     TemplateLibrary library(scene, templates);
     ReadContext ctx(scene, file.string(), &library);
-    if (!spec.is_object()) ctx.Fail("", "a scene file holds an object with \"scene\" and \"objects\"");
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    if (!desc.is_object()) ctx.Fail("", "a scene file holds an object with \"scene\" and \"objects\"");
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
         const std::string& key = it.key();
         const Json& value = it.value();
         if (key.starts_with("//")) continue;
@@ -33,9 +33,9 @@ void LoadScene(Scene& scene, const std::filesystem::path& file, const std::files
             ctx.Fail(PointerStep(key), "unknown member '" + key + "' of a scene");
         }
     }
-    if (!spec.contains("scene")) ctx.Fail("", "a scene needs a \"scene\" name");
-    if (!spec.contains("objects") || !spec["objects"].is_array()) ctx.Fail("/objects", "expected an array of objects");
-    const Json& objects = spec["objects"];
+    if (!desc.contains("scene")) ctx.Fail("", "a scene needs a \"scene\" name");
+    if (!desc.contains("objects") || !desc["objects"].is_array()) ctx.Fail("/objects", "expected an array of objects");
+    const Json& objects = desc["objects"];
     for (size_t i = 0; i < objects.size(); ++i) BuildObject(objects[i], nullptr, false, "/objects/" + std::to_string(i), ctx);
     ctx.ResolveAll();
 }

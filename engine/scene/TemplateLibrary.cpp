@@ -47,15 +47,15 @@ GameObject& TemplateLibrary::Get(const std::string& name) {
     if (loading_.contains(name)) throw SceneError(file.string(), "", "template '" + name + "' extends or contains itself");
     loading_.insert(name);
 
-    const nlohmann::json spec = ReadJsonFile(file);
+    const nlohmann::json desc = ReadJsonFile(file);
     ReadContext ctx(scene_, file.string(), this);
-    if (!spec.is_object()) ctx.Fail("", "a template file holds one object description");
+    if (!desc.is_object()) ctx.Fail("", "a template file holds one object description");
     GameObject* root = nullptr;
-    if (spec.contains("extends")) {
-        if (!spec["extends"].is_string()) ctx.Fail("/extends", "expected the name of a template");
+    if (desc.contains("extends")) {
+        if (!desc["extends"].is_string()) ctx.Fail("/extends", "expected the name of a template");
         GameObject* base = nullptr;
         try {
-            base = &Get(spec["extends"].get<std::string>());
+            base = &Get(desc["extends"].get<std::string>());
         } catch (const SceneError& e) {
             ctx.Fail("/extends", e.what());
         }
@@ -65,7 +65,7 @@ GameObject& TemplateLibrary::Get(const std::string& name) {
     }
     root->name = name;
     ctx.scopeRoot = root;
-    ApplyObject(*root, spec, "", ctx);
+    ApplyObject(*root, desc, "", ctx);
     ctx.ResolveAll();
     loading_.erase(name);
     loaded_.emplace(name, root);
