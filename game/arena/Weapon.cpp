@@ -66,12 +66,23 @@ void RangedWeapon::OnEnable() {
     if (auto* body = GetComponent<engine::Rigidbody>()) body->isKinematic = false;
     if (auto* spin = gameObject().GetComponentInChildren<WeaponRotate>()) spin->BeginRotate(startV3);
     ColliderOf(*this).SetEnabled(true);
+    struck_ = false;
+    // Bound to this behaviour: hiding the weapon (the hit's own hide included) ends the wait.
+    StartTask(HideIfMissed());
+}
+
+engine::Task RangedWeapon::HideIfMissed() {
+    co_await engine::WaitForSeconds{kMissLifetime};
+    if (struck_) co_return;
+    if (auto* spin = gameObject().GetComponentInChildren<WeaponRotate>()) spin->StopRotate();
+    gameObject().SetActive(false);
 }
 
 void RangedWeapon::OnCollisionEnter(const engine::Collision& collision) {
     VibratorManager::Trigger(0);
     engine::Rigidbody* struck = collision.gameObject().GetComponent<engine::Rigidbody>();
     if (!struck) return;  // only something with a body pays
+    struck_ = true;
     struck->SetVelocity({1, 1, 1});
     PayHit(WeaponMoney, collision.GetContact(0).point);
     if (auto* spin = gameObject().GetComponentInChildren<WeaponRotate>()) spin->StopRotate();

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Task.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Reflect.h"
 #include "engine/tween/Tween.h"
@@ -42,10 +43,18 @@ public:
 // A thrown tap weapon: flies with its rigid body, spins, and hangs on the character when it hits.
 class RangedWeapon : public Weapon {
 public:
+    // A throw that has hit nothing after this long is hidden: it is far out of sight by then, and
+    // misses must not pile up as clones flying on for ever.
+    static constexpr float kMissLifetime = 6;
+
     void OnEnable() override;
     void Attack() override {}
     void OnTriggerEnter(engine::Collider&) override {}
     void OnCollisionEnter(const engine::Collision& collision) override;
+
+private:
+    bool struck_ = false;
+    engine::Task HideIfMissed();
 };
 
 // The spin of a thrown weapon, on a child of it.

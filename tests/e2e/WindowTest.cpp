@@ -1,14 +1,21 @@
 // Drives the real ragdoll-arena executable in a window, as a player would see it: under a private
 // Xvfb server when Xvfb, xdotool and ImageMagick are installed (skipped with a message otherwise).
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#define RA_HAVE_XLIB 1
+#endif
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +23,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -137,6 +145,84 @@ bool WaitFor(std::chrono::seconds limit, const std::function<bool()>& done) {
     return false;
 }
 
+// A number the game stored, read from prefs.db the way any other program would (the table is
+// prefs(key, type, value)); nullopt while the key is absent. Read-only, so it can watch a running game.
+std::optional<double> StoredNumber(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<double> value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_double(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+#ifdef RA_HAVE_XLIB
+// Keeps Xlib from exiting on an X error; the send's own result is what counts.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+#endif
+
+void* LoadX11() {
+#ifdef RA_HAVE_XLIB
+    return ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+#else
+    return nullptr;
+#endif
+}
+
+// Asks a window to close as a window manager's close button does: a WM_DELETE_WINDOW message.
+// Xvfb runs no window manager and xdotool cannot send one, so libX11 (loaded at run time, the test
+// program does not link it) does it in a child process: X errors and Xlib's memory stay there.
+bool RequestClose(const std::string& display, const std::string& window) {
+#ifdef RA_HAVE_XLIB
+    void* x11 = LoadX11();
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(window.c_str(), &end, 10);
+    if (!x11 || end == window.c_str()) return false;
+    const auto open = reinterpret_cast<decltype(&XOpenDisplay)>(::dlsym(x11, "XOpenDisplay"));
+    const auto intern = reinterpret_cast<decltype(&XInternAtom)>(::dlsym(x11, "XInternAtom"));
+    const auto send = reinterpret_cast<decltype(&XSendEvent)>(::dlsym(x11, "XSendEvent"));
+    const auto sync = reinterpret_cast<decltype(&XSync)>(::dlsym(x11, "XSync"));
+    const auto close = reinterpret_cast<decltype(&XCloseDisplay)>(::dlsym(x11, "XCloseDisplay"));
+    const auto onError = reinterpret_cast<decltype(&XSetErrorHandler)>(::dlsym(x11, "XSetErrorHandler"));
+    if (!open || !intern || !send || !sync || !close || !onError) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        onError(IgnoreXError);
+        Display* d = open(display.c_str());
+        if (!d) ::_exit(1);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = id;
+        event.xclient.message_type = intern(d, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(intern(d, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        const Status sent = send(d, event.xclient.window, False, NoEventMask, &event);
+        sync(d, False);
+        close(d);
+        ::_exit(sent ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#else
+    (void)display;
+    (void)window;
+    return false;
+#endif
+}
+
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -210,11 +296,82 @@ class WindowTest : public ::testing::Test {
         return Tool(args).value_or("");
     }
 
-    std::unique_ptr<Child> StartGame() {
-        return std::make_unique<Child>(
-            std::vector<std::string>{exe_.string(), "--data-dir", data_.string(), "--dev"},
-            Env{{"DISPLAY", display_}}, dir_ / "game.out", dir_ / "game.err");
+    std::unique_ptr<Child> StartGame(const std::vector<std::string>& more = {}) {
+        std::vector<std::string> args{exe_.string(), "--data-dir", data_.string(), "--dev"};
+        args.insert(args.end(), more.begin(), more.end());
+        return std::make_unique<Child>(args, Env{{"DISPLAY", display_}}, dir_ / "game.out",
+                                       dir_ / "game.err");
     }
+
+    std::string GameOutput() { return ReadFile(dir_ / "game.out") + ReadFile(dir_ / "game.err"); }
+
+    // The game's window once it has drawn its first frames (developer statistics report them), or "".
+    std::string WaitForFirstFrames() {
+        std::string window;
+        if (!WaitFor(std::chrono::seconds(30), [&] {
+                if (game_->Poll()) return true;
+                window = WindowId();
+                return !window.empty();
+            }))
+            return "";
+        if (!WaitFor(std::chrono::seconds(30),
+                     [&] {
+                         return game_->Poll() ||
+                                ReadFile(dir_ / "game.out").find("draw calls") != std::string::npos;
+                     }) ||
+            game_->Poll())
+            return "";
+        return window;
+    }
+
+    // A point given in reference pixels (1080 x 1920, origin bottom left), in the window's pixels:
+    // the game keeps 9:16 in the middle of whatever the window's shape.
+    std::optional<std::pair<int, int>> WindowPoint(const std::string& window, double x, double y) {
+        const std::string shell = Tool({"xdotool", "getwindowgeometry", "--shell", window}).value_or("");
+        const auto value = [&](const std::string& key) {
+            const auto at = shell.find(key + "=");
+            return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + key.size() + 1);
+        };
+        const int width = value("WIDTH"), height = value("HEIGHT");
+        if (width <= 0 || height <= 0) return std::nullopt;
+        const double scale = std::min(width / 1080.0, height / 1920.0);
+        return std::pair{int((width - 1080 * scale) / 2 + x * scale),
+                         int((height - 1920 * scale) / 2 + (1920 - y) * scale)};
+    }
+
+    // Where the character's chest is on the screen now, found by its shirt colour; window pixels.
+    std::optional<std::pair<int, int>> FindShirt(const std::string& window) {
+        const fs::path shot = dir_ / "find.png";
+        if (!Tool({"import", "-window", window, shot.string()})) return std::nullopt;
+        // Everything but the shirt black, the shirt white, and the box round the white.
+        const auto box = Tool({"convert", shot.string(), "-fuzz", "12%", "-fill", "black", "+opaque", kShirt,
+                               "-fill", "white", "-opaque", kShirt, "-format", "%@", "info:"});
+        int w = 0, h = 0, x = 0, y = 0;
+        if (!box || std::sscanf(box->c_str(), "%dx%d+%d+%d", &w, &h, &x, &y) != 4 || w < 4 || h < 4)
+            return std::nullopt;
+        // The raised arms are the top of the box, the chest its bottom.
+        return std::pair{x + w / 2, y + h * 4 / 5};
+    }
+
+    // A left click as the mouse gives it: the pointer moves there, then the button goes down and up.
+    bool Click(const std::string& window, std::pair<int, int> at) {
+        return Tool({"xdotool", "mousemove", "--window", window, std::to_string(at.first),
+                     std::to_string(at.second), "click", "1"})
+            .has_value();
+    }
+
+    // A headless start on the same save, one frame long: what the next run of the game begins with.
+    nlohmann::json NextStart() {
+        const fs::path dump = dir_ / "next.json";
+        Child run({exe_.string(), "--headless", "--frames", "1", "--dump-state", dump.string(), "--data-dir",
+                   data_.string()},
+                  Env{}, dir_ / "next.out", dir_ / "next.err");
+        const auto status = run.Wait(std::chrono::seconds(60));
+        EXPECT_EQ(status, std::optional<int>(0)) << ReadFile(dir_ / "next.err");
+        return nlohmann::json::parse(ReadFile(dump), nullptr, false);
+    }
+
+    static constexpr const char* kShirt = "#D8453B";  // the character's shirt and sleeves (Character.json)
 
     fs::path exe_, dir_, data_;
     std::string display_;
@@ -278,6 +435,68 @@ TEST_F(WindowTest, OpensAPortraitWindowDrawsTheGameAndQuitsCleanlyOnCtrlQ) {
     ASSERT_TRUE(status.has_value()) << "the game did not quit on Ctrl+Q";
     EXPECT_EQ(*status, 0) << gameOutput();
     EXPECT_TRUE(fs::exists(data_ / "prefs.db"));
+}
+
+// A player's session: clicks on the character pay (with the bat, 2 a hit), the balance shows in the
+// store while the game runs, a click on Add buys a worker, and closing the window keeps it all for
+// the next start. No worker stands at first, so only the clicks earn; 20 to begin with, so three
+// paid clicks afford the first worker (25).
+TEST_F(WindowTest, ClicksOnTheCharacterPayAndClosingTheWindowKeepsMoneyAndWorkers) {
+    if (!HaveXTools())
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed (see scripts/packages.txt)";
+    if (!LoadX11()) GTEST_SKIP() << "libX11 is not installed: nothing can ask the window to close";
+    ASSERT_TRUE(StartXvfb()) << ReadFile(dir_ / "xvfb.err");
+    game_ = StartGame({"--set-pref", "UpperLeftPoint=int:-1", "--set-pref", "MainTotalMoney=float:20"});
+    ASSERT_TRUE(game_->started());
+    const std::string window = WaitForFirstFrames();
+    ASSERT_FALSE(window.empty()) << "no window drew; " << GameOutput();
+    const fs::path store = data_ / "prefs.db";
+
+    // Each click where the shirt is now: a knocked body swings, so it is looked for again every time.
+    int clicks = 0, found = 0;
+    std::optional<double> money;
+    const auto deadline = Clock::now() + std::chrono::seconds(40);
+    while (Clock::now() < deadline && !game_->Poll()) {
+        if (const auto chest = FindShirt(window)) {
+            ++found;
+            if (Click(window, *chest)) ++clicks;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        money = StoredNumber(store, "MainTotalMoney");
+        if (money && *money >= 25) break;
+    }
+    ASSERT_TRUE(money && *money >= 25)
+        << "the balance in the store is " << (money ? std::to_string(*money) : "absent") << " after "
+        << clicks << " clicks (the shirt found " << found << " times); " << GameOutput();
+
+    // Add, bottom left of the upgrade panel: a 310 x 230 button centred 345 left of the middle, 40 up.
+    const auto add = WindowPoint(window, 540 - 345, 40 + 230 / 2);
+    ASSERT_TRUE(add && Click(window, *add));
+    EXPECT_TRUE(
+        WaitFor(std::chrono::seconds(10), [&] { return StoredNumber(store, "UpperLeftPoint") == 0.0; }))
+        << "no worker bought; " << GameOutput();
+
+    ASSERT_TRUE(RequestClose(display_, window)) << "cannot send the close request";
+    const auto status = game_->Wait(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value()) << "the game did not quit when its window was closed";
+    EXPECT_EQ(*status, 0) << GameOutput();
+    const std::optional<double> kept = StoredNumber(store, "MainTotalMoney");
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(StoredNumber(store, "UpperLeftPoint"), 0.0);
+
+    // The next start begins where the window left off: the same balance, the bought worker in its slot.
+    const nlohmann::json next = NextStart();
+    ASSERT_TRUE(next.is_object()) << ReadFile(dir_ / "next.err");
+    std::map<std::string, nlohmann::json> prefs;
+    for (const auto& pref : next["prefs"]) prefs[pref["key"].get<std::string>()] = pref["value"];
+    ASSERT_TRUE(prefs.contains("MainTotalMoney"));
+    EXPECT_EQ(prefs["MainTotalMoney"].get<float>(), static_cast<float>(*kept));
+    EXPECT_EQ(prefs["UpperLeftPoint"], 0);
+    bool standing = false;
+    for (const auto& object : next["objects"])
+        if (object["path"] == "Slots/CloseRing/UpperLeftPoint/AIBaseballBit")
+            standing = object["active"] == true;
+    EXPECT_TRUE(standing) << "no level-0 worker in the first slot at the next start";
 }
 
 // Without a display the game says where to go instead, once, and touches no save.

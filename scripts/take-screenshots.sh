@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots: the game in a window under a private Xvfb server, once fresh and
+# once with all ten slots filled, each a few seconds in. Writes docs/screenshot-fresh.png and
+# docs/screenshot-full.png, cropped to the game window. Needs Xvfb, xdotool and ImageMagick
+# (scripts/setup.sh installs them) and a built game: build/bin/ragdoll-arena, or the one given.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+game="$(realpath "${1:-$here/../build/bin/ragdoll-arena}")"
+docs="$here/../docs"
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "take-screenshots: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+[[ -x "$game" ]] || { echo "take-screenshots: no game at $game (./run.sh builds it)" >&2; exit 1; }
+mkdir -p "$docs"
+work="$(mktemp -d)"
+xvfb=""
+cleanup() {
+    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A portrait screen like a phone's; Xvfb picks a free display number and writes it once it is ready.
+Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { echo "take-screenshots: Xvfb did not start: $(cat "$work/xvfb.err")" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+export SDL_AUDIODRIVER=dummy
+
+# shot NAME SECONDS [game options...]: a fresh save each time.
+shot() {
+    local name=$1 seconds=$2
+    shift 2
+    "$game" --data-dir "$work/data-$name" "$@" >"$work/$name.log" 2>&1 &
+    local pid=$! window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --name '^Ragdoll Arena$' 2>/dev/null | head -1) && [[ -n "$window" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$window" ]] || { echo "take-screenshots: no window; $(cat "$work/$name.log")" >&2; kill "$pid"; exit 1; }
+    sleep "$seconds"
+    import -window "$window" "$docs/screenshot-$name.png"
+    xdotool key --window "$window" ctrl+q
+    wait "$pid"
+    echo "docs/screenshot-$name.png $(identify -format '%wx%h' "$docs/screenshot-$name.png")"
+}
+
+shot fresh 5
+full=()
+for slot in UpperLeftPoint=0 UpperRightPoint=0 DownLeftPoint=1 DownRightPoint=1 RemoteUpperLeftPoint=2 \
+    RemoteUpperRightPoint=3 RemoteLeftMidPoint=4 RemoteRightMidPoint=5 RemoteDownLeftPoint=6 RemoteDownRightPoint=6; do
+    full+=(--set-pref "${slot%=*}=int:${slot#*=}")
+done
+shot full 4 "${full[@]}"
