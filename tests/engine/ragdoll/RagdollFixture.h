@@ -15,6 +15,7 @@
 #include "engine/ragdoll/HitReceiver.h"
 #include "engine/ragdoll/Muscle.h"
 #include "engine/ragdoll/RagdollMuscles.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::ragdoll_test {
 
@@ -28,23 +29,9 @@ inline float AngleBetween(const Quaternion& a, const Quaternion& b) {
     return 2.0f * std::acos(std::min(w, 1.0f)) * kRad2Deg;
 }
 
-// A real engine stepping whole frames of one fixed step (0.02 s) each.
-class RagdollTest : public ::testing::Test {
+// The physics tests' engine (whole frames of one fixed step each) with ragdoll parts to build.
+class RagdollTest : public physics_test::PhysicsTest {
   protected:
-    static constexpr float kStep = 0.02f;
-
-    void SetUp() override {
-        Log::ClearLines();
-        engine_ = std::make_unique<Engine>(1, "Main");
-    }
-    void TearDown() override { engine_.reset(); }
-
-    Engine& engine() { return *engine_; }
-    Scene& scene() { return engine_->scene(); }
-    void Steps(int count) {
-        for (int i = 0; i < count; ++i) engine_->Frame(kStep);
-    }
-    void Seconds(float seconds) { Steps(static_cast<int>(seconds / kStep + 0.5f)); }
 
     // A body part: a box on layer 6 at a world position, under `parent`, jointed (ball joint with
     // the given limits in degrees, about its own axes) to `joinedTo` at `anchorWorld`, with a muscle and a
@@ -139,9 +126,6 @@ class RagdollTest : public ::testing::Test {
         p.parts = p.root->GetComponentsInChildren<Rigidbody>();
         return p;
     }
-
-  private:
-    std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace engine::ragdoll_test
