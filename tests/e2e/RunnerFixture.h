@@ -40,14 +40,17 @@ inline void WriteFile(const fs::path& file, const std::string& text) {
     out << text;
 }
 
-class RunnerTest : public ::testing::Test {
+// The real executable (from RA_BIN_DIR, set by CTest) and a fresh folder per test, `<prefix>-<pid>-<test>`,
+// removed afterwards; `data_` is the save folder inside it.
+class ExecutableTest : public ::testing::Test {
   protected:
+    explicit ExecutableTest(std::string prefix) : prefix_(std::move(prefix)) {}
     void SetUp() override {
         const char* bin = std::getenv("RA_BIN_DIR");
         if (bin) exe_ = fs::path(bin) / "ragdoll-arena";
         if (!bin || !fs::exists(exe_))
             GTEST_SKIP() << "ragdoll-arena not found: set RA_BIN_DIR to the folder holding it (CTest does)";
-        dir_ = fs::temp_directory_path() / ("ra-e2e-" + std::to_string(::getpid()) + "-" +
+        dir_ = fs::temp_directory_path() / (prefix_ + "-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -56,6 +59,14 @@ class RunnerTest : public ::testing::Test {
     void TearDown() override {
         if (!dir_.empty()) fs::remove_all(dir_);
     }
+
+    std::string prefix_;
+    fs::path exe_, dir_, data_;
+};
+
+class RunnerTest : public ExecutableTest {
+  protected:
+    RunnerTest() : ExecutableTest("ra-e2e") {}
 
     // Runs the executable with `args`, stdout and stderr captured; gives up (and kills it) after a minute.
     Outcome Run(const std::vector<std::string>& args) {
@@ -118,8 +129,6 @@ class RunnerTest : public ::testing::Test {
             if (p["key"] == key) return &p;
         return nullptr;
     }
-
-    fs::path exe_, dir_, data_;
 };
 
 }  // namespace e2e

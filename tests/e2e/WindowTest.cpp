@@ -1,5 +1,7 @@
 // Drives the real ragdoll-arena executable in a window, as a player would see it: under a private
 // Xvfb server when Xvfb, xdotool and ImageMagick are installed (skipped with a message otherwise).
+#include "tests/e2e/RunnerFixture.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -35,14 +37,8 @@ extern char** environ;
 namespace e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Env = std::map<std::string, std::optional<std::string>>;  // nullopt: removed
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool OnPath(const std::string& tool) {
     const char* path = std::getenv("PATH");
@@ -223,24 +219,14 @@ bool RequestClose(const std::string& display, const std::string& window) {
 #endif
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public ExecutableTest {
   protected:
-    void SetUp() override {
-        const char* bin = std::getenv("RA_BIN_DIR");
-        if (bin) exe_ = fs::path(bin) / "ragdoll-arena";
-        if (!bin || !fs::exists(exe_))
-            GTEST_SKIP() << "ragdoll-arena not found: set RA_BIN_DIR to the folder holding it (CTest does)";
-        dir_ = fs::temp_directory_path() / ("ra-window-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        data_ = dir_ / "data";
-    }
+    WindowTest() : ExecutableTest("ra-window") {}
     void TearDown() override {
         game_.reset();
         if (xvfb_) xvfb_->Stop();
         xvfb_.reset();
-        if (!dir_.empty()) fs::remove_all(dir_);
+        ExecutableTest::TearDown();
     }
 
     static bool HaveXTools() {
@@ -373,7 +359,6 @@ class WindowTest : public ::testing::Test {
 
     static constexpr const char* kShirt = "#D8453B";  // the character's shirt and sleeves (Character.json)
 
-    fs::path exe_, dir_, data_;
     std::string display_;
     std::unique_ptr<Child> xvfb_;
     std::unique_ptr<Child> game_;
