@@ -61,8 +61,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
 
     const float dt = static_cast<float>(options.dt);
     long long total = 600;
-    if (options.frames) total = *options.frames;
-    else if (options.seconds) total = static_cast<long long>(std::ceil(*options.seconds / options.dt - 1e-9));
+    if (options.frames)
+        total = *options.frames;
+    else if (options.seconds)
+        total = static_cast<long long>(std::ceil(*options.seconds / options.dt - 1e-9));
 
     bool scriptOk = true;
     auto scriptFailure = [&](const ScriptEvent& event, const std::string& what) {
@@ -108,8 +110,9 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
                         scriptFailure(event, "no object at '" + event.argument + "'");
                         break;
                     }
-                    const auto kind = event.verb == ScriptEvent::Verb::Click ? ScreenLocator::Kind::UiElement
-                                                                              : ScreenLocator::Kind::WorldObject;
+                    const auto kind = event.verb == ScriptEvent::Verb::Click
+                                          ? ScreenLocator::Kind::UiElement
+                                          : ScreenLocator::Kind::WorldObject;
                     const auto point = ScreenLocator::Find(kind, *engine, *object);
                     if (!point) {
                         scriptFailure(event, "'" + event.argument + "' has no place on the screen");
@@ -127,7 +130,9 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
                 case ScriptEvent::Verb::Dump:
                     if (!WriteDump(*engine, event.argument)) scriptOk = false;
                     break;
-                case ScriptEvent::Verb::Quit: quit = true; break;
+                case ScriptEvent::Verb::Quit:
+                    quit = true;
+                    break;
             }
         }
         if (quit) break;
@@ -135,8 +140,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
 
         if (terminal) {
             const auto now = Clock::now();
-            if (now - started > std::chrono::seconds(3) && now - lastProgress > std::chrono::milliseconds(500)) {
-                std::fprintf(stderr, "\rframe %lld of %lld (%.0f%%)", frame + 1, total, 100.0 * double(frame + 1) / double(total));
+            if (now - started > std::chrono::seconds(3) &&
+                now - lastProgress > std::chrono::milliseconds(500)) {
+                std::fprintf(stderr, "\rframe %lld of %lld (%.0f%%)", frame + 1, total,
+                             100.0 * double(frame + 1) / double(total));
                 lastProgress = now;
                 printedProgress = true;
             }
@@ -145,7 +152,8 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
     if (printedProgress) std::fprintf(stderr, "\rframe %lld of %lld (done)\n", frame, total);
     for (; next < events.size(); ++next)
         if (events[next].verb != ScriptEvent::Verb::Quit)
-            std::cerr << "ragdoll-arena: script line " << events[next].line << " is past the end of the run\n";
+            std::cerr << "ragdoll-arena: script line " << events[next].line
+                      << " is past the end of the run\n";
 
     engine->prefs().Commit();
     bool dumped = true;

@@ -17,7 +17,8 @@ PrefAssignment ParsePrefAssignment(const std::string& text) {
     const std::string type = typed.substr(0, colon);
     const std::string value = colon == std::string::npos ? std::string() : typed.substr(colon + 1);
     if (colon == std::string::npos || (type != "int" && type != "float" && type != "string"))
-        throw std::invalid_argument("the value of '" + out.key + "' must be int:V, float:V or string:V, got '" + typed + "'");
+        throw std::invalid_argument("the value of '" + out.key +
+                                    "' must be int:V, float:V or string:V, got '" + typed + "'");
     const char* begin = value.data();
     const char* end = begin + value.size();
     if (type == "int") {
@@ -38,7 +39,8 @@ PrefAssignment ParsePrefAssignment(const std::string& text) {
 }
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ragdoll-arena";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "ragdoll-arena";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "ragdoll-arena";
     return std::filesystem::current_path() / "ragdoll-arena-data";

@@ -45,7 +45,8 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
         {
             const char* end = frameWord.data() + frameWord.size();
             auto [ptr, ec] = std::from_chars(frameWord.data(), end, event.frame);
-            if (ec != std::errc() || ptr != end || event.frame < 0) fail("the line must start with a frame number >= 0");
+            if (ec != std::errc() || ptr != end || event.frame < 0)
+                fail("the line must start with a frame number >= 0");
         }
         std::string rest;
         std::getline(words, rest);
@@ -81,7 +82,8 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
         }
         events.push_back(std::move(event));
     }
-    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.frame < b.frame; });
     return events;
 }
 

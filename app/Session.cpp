@@ -14,9 +14,15 @@ std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::f
     engine::Prefs& prefs = engine->prefs();
     for (const auto& pref : options.prefs) {
         switch (pref.type) {
-            case PrefAssignment::Type::Int: prefs.SetInt(pref.key, pref.i); break;
-            case PrefAssignment::Type::Float: prefs.SetFloat(pref.key, pref.f); break;
-            case PrefAssignment::Type::String: prefs.SetString(pref.key, pref.s); break;
+            case PrefAssignment::Type::Int:
+                prefs.SetInt(pref.key, pref.i);
+                break;
+            case PrefAssignment::Type::Float:
+                prefs.SetFloat(pref.key, pref.f);
+                break;
+            case PrefAssignment::Type::String:
+                prefs.SetString(pref.key, pref.s);
+                break;
         }
     }
     prefs.Commit();

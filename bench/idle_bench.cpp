@@ -18,7 +18,6 @@
 #include "engine/scene/SceneLoader.h"
 #include "game/economy/CoinManager.h"
 
-
 namespace {
 
 constexpr float kFrame = 1.0f / 60;

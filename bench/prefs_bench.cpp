@@ -13,7 +13,6 @@
 #include "bench/AllocationCounter.h"
 #include "engine/prefs/Prefs.h"
 
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,8 +31,8 @@ class AllocCounter {
   public:
     explicit AllocCounter(benchmark::State& state) : state_(state), start_(bench::Allocations()) {}
     ~AllocCounter() {
-        state_.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::Allocations() - start_),
-                                                            benchmark::Counter::kAvgIterations);
+        state_.counters["allocs/iter"] = benchmark::Counter(
+            static_cast<double>(bench::Allocations() - start_), benchmark::Counter::kAvgIterations);
     }
 
   private:

@@ -14,7 +14,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 
-
 namespace {
 
 using namespace engine;

@@ -7,8 +7,12 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Scene& Component::scene() const {
+    return owner_->scene();
+}
 
 const std::string& Component::TypeName() const {
     if (typeName_.empty()) typeName_ = ShortTypeName(typeid(*this));
@@ -17,7 +21,8 @@ const std::string& Component::TypeName() const {
 
 bool Behaviour::IsActiveAndEnabled() const {
     const GameObject& object = gameObject();
-    return enabled_ && !removing_ && !object.IsTemplate() && object.scene().activated() && object.activeInHierarchy();
+    return enabled_ && !removing_ && !object.IsTemplate() && object.scene().activated() &&
+           object.activeInHierarchy();
 }
 
 void Behaviour::SetEnabled(bool on) {
@@ -33,8 +38,12 @@ void Behaviour::SetEnabled(bool on) {
     }
 }
 
-void Behaviour::StartTask(Task task) { scene().engine().tasks().Start(*this, std::move(task)); }
+void Behaviour::StartTask(Task task) {
+    scene().engine().tasks().Start(*this, std::move(task));
+}
 
-void Behaviour::StopAllTasks() { scene().engine().tasks().StopAll(*this); }
+void Behaviour::StopAllTasks() {
+    scene().engine().tasks().StopAll(*this);
+}
 
 }  // namespace engine

@@ -15,7 +15,7 @@ class Task;
 
 // A part of a game object. Only its game object creates and destroys it.
 class Component : public Object {
-public:
+  public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     Scene& scene() const;
@@ -25,10 +25,10 @@ public:
     template <class T>
     T* GetComponent() const;
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class GameObject;
     GameObject* owner_ = nullptr;
     mutable std::string typeName_;
@@ -39,7 +39,7 @@ private:
 // enabled or stops being so, first start before its first frame, then frame, late frame and fixed
 // step handlers while active and enabled, contact handlers after physics steps, destroy last.
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     // Enabled, not being removed, and on an object that is active in the hierarchy of a running scene.
@@ -63,14 +63,14 @@ public:
     // Inverse-kinematics pass of an animator on this object, after its pose was sampled.
     virtual void OnIK(int /*layer*/) {}
 
-private:
+  private:
     friend class Scene;
     bool enabled_ = true;
-    bool created_ = false;      // creation handler has run
+    bool created_ = false;       // creation handler has run
     bool enableCalled_ = false;  // enable handler ran and no disable since
-    bool started_ = false;      // first-start handler has run
+    bool started_ = false;       // first-start handler has run
     bool startQueued_ = false;
-    bool removing_ = false;      // destroyed, waiting for the end of the frame: no more calls
+    bool removing_ = false;  // destroyed, waiting for the end of the frame: no more calls
 };
 
 }  // namespace engine

@@ -25,11 +25,11 @@ struct ScreenSize {
 // One running game: the scene, the clock, input, randomness, the preferences store and the
 // subsystems. The most recently constructed engine is the current one that game code reaches.
 //
-// A frame: input (and interface events) → fixed steps (accumulated at the fixed delta; each: fixed-step handlers → physics
-// step → contact handlers) → frame handlers → delayed tasks → tweens → animation → late-frame
-// handlers → render → deferred destruction → preferences commit.
+// A frame: input (and interface events) → fixed steps (accumulated at the fixed delta; each: fixed-step
+// handlers → physics step → contact handlers) → frame handlers → delayed tasks → tweens → animation →
+// late-frame handlers → render → deferred destruction → preferences commit.
 class Engine {
-public:
+  public:
     explicit Engine(uint32_t seed = 1, std::string sceneName = "Main");
     ~Engine();
     Engine(const Engine&) = delete;
@@ -75,7 +75,7 @@ public:
     // Activates the scene if needed and runs one frame of `dt` real seconds.
     void Frame(float dt);
 
-private:
+  private:
     template <class F>
     void EachSubsystem(F&& call) {
         // Subsystems created during a stage join at the next one.

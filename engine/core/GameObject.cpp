@@ -29,7 +29,8 @@ void GameObject::SetActive(bool active) {
 
 std::string GameObject::Path() const {
     std::string path = name;
-    for (const Transform* t = transform_->parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+    for (const Transform* t = transform_->parent(); t; t = t->parent())
+        path = t->gameObject().name + "/" + path;
     return path;
 }
 

@@ -13,7 +13,7 @@ namespace engine {
 // A named node of the scene. It owns its transform (always its first component) and its other
 // components. Only its scene creates and destroys it.
 class GameObject : public Object {
-public:
+  public:
     ~GameObject() override;
 
     std::string name;
@@ -76,7 +76,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     GameObject(Scene& scene, std::string name, bool isTemplate);
     void MarkGone() { MarkDestroyed(); }

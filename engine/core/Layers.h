@@ -8,7 +8,7 @@ namespace engine {
 
 // The 32 layer names of a scene. The first ones are fixed; a scene names the rest.
 class Layers {
-public:
+  public:
     Layers();
     // -1 when no layer has the name.
     int NameToLayer(std::string_view name) const;
@@ -19,7 +19,7 @@ public:
 
     static constexpr int kCount = 32;
 
-private:
+  private:
     std::array<std::string, kCount> names_;
 };
 

@@ -25,8 +25,12 @@ void Log::Write(Level level, std::string_view text) {
     for (auto& [id, sink] : s.sinks) sink(level, text);
 }
 
-void Log::SetEnabled(bool on) { State().enabled = on; }
-bool Log::Enabled() { return State().enabled; }
+void Log::SetEnabled(bool on) {
+    State().enabled = on;
+}
+bool Log::Enabled() {
+    return State().enabled;
+}
 
 int Log::AddSink(Sink sink) {
     auto& s = State();
@@ -39,8 +43,12 @@ void Log::RemoveSink(int id) {
     std::erase_if(sinks, [id](const auto& entry) { return entry.first == id; });
 }
 
-const std::vector<Log::Line>& Log::Lines() { return State().lines; }
-void Log::ClearLines() { State().lines.clear(); }
+const std::vector<Log::Line>& Log::Lines() {
+    return State().lines;
+}
+void Log::ClearLines() {
+    State().lines.clear();
+}
 
 bool Log::Contains(std::string_view text) {
     const auto& lines = State().lines;
@@ -50,9 +58,12 @@ bool Log::Contains(std::string_view text) {
 
 const char* Log::LevelName(Level level) {
     switch (level) {
-        case Level::Info: return "info";
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
     }
     return "info";
 }

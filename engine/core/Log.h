@@ -10,7 +10,7 @@ namespace engine {
 // The game's log. One per process: game code logs from anywhere, as it would on a device.
 // Lines are kept (bounded) so state dumps and tests can read them back.
 class Log {
-public:
+  public:
     enum class Level { Info, Warning, Error };
     struct Line {
         Level level;

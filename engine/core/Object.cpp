@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Object::~Object() { life_->alive = false; }
+Object::~Object() {
+    life_->alive = false;
+}
 
 namespace detail {
 void ThrowMissing(const char* type) {

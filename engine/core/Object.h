@@ -17,7 +17,7 @@ struct Life {
 // Base of everything that lives in a scene. It carries a liveness token that handles watch, so a
 // destroyed object reads as absent through every handle that still names it.
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -26,11 +26,11 @@ public:
     bool Alive() const { return life_->alive; }
     const std::shared_ptr<detail::Life>& LifeToken() const { return life_; }
 
-protected:
+  protected:
     // Makes every handle to this object read as absent from now on.
     void MarkDestroyed() { life_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<detail::Life> life_ = std::make_shared<detail::Life>();
 };
 
@@ -38,14 +38,14 @@ private:
 // dereferencing one throws MissingReferenceError naming the type.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr_(target), life_(target ? target->LifeToken() : nullptr) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.get()), life_(other.get() ? other.get()->LifeToken() : nullptr) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : ptr_(other.get()), life_(other.get() ? other.get()->LifeToken() : nullptr) {}
 
     explicit operator bool() const { return ptr_ && life_->alive; }
     // The target, or nullptr when absent.
@@ -67,7 +67,7 @@ public:
     // The raw target even after destruction; for remapping tables, never dereferenced.
     const T* Identity() const { return ptr_; }
 
-private:
+  private:
     T& Checked() const {
         if (!ptr_ || !life_->alive) detail::ThrowMissing(TypeLabel());
         return *ptr_;

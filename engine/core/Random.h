@@ -6,7 +6,7 @@ namespace engine {
 
 // The seeded random source of one engine; the same seed gives the same game.
 class Random {
-public:
+  public:
     explicit Random(uint32_t seed = 1) : generator_(seed) {}
     void Seed(uint32_t seed) { generator_.seed(seed); }
 
@@ -18,7 +18,7 @@ public:
     // In [0, 1], both included.
     float Value();
 
-private:
+  private:
     std::mt19937 generator_;
 };
 

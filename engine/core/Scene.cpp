@@ -26,9 +26,12 @@ GameObject& Scene::Create(std::string name, Transform* parent, bool isTemplate) 
     auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), isTemplate));
     GameObject& ref = *object;
     objects_.push_back(std::move(object));
-    if (parent) parent->AttachChild(ref.transform(), parent->childCount());
-    else if (isTemplate) templateRoots_.push_back(&ref);
-    else roots_.push_back(&ref);
+    if (parent)
+        parent->AttachChild(ref.transform(), parent->childCount());
+    else if (isTemplate)
+        templateRoots_.push_back(&ref);
+    else
+        roots_.push_back(&ref);
     return ref;
 }
 
@@ -38,7 +41,9 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     return object;
 }
 
-GameObject& Scene::CreateTemplate(std::string name, Transform* parent) { return Create(std::move(name), parent, true); }
+GameObject& Scene::CreateTemplate(std::string name, Transform* parent) {
+    return Create(std::move(name), parent, true);
+}
 
 void Scene::ForEachObject(const std::function<void(GameObject&)>& visit) const {
     std::function<void(GameObject&)> walk = [&](GameObject& object) {
@@ -61,8 +66,12 @@ GameObject* FindUnder(const std::vector<GameObject*>& roots, std::string_view pa
 }
 }  // namespace
 
-GameObject* Scene::Find(std::string_view path) const { return FindUnder(roots_, path); }
-GameObject* Scene::FindTemplate(std::string_view name) const { return FindUnder(templateRoots_, name); }
+GameObject* Scene::Find(std::string_view path) const {
+    return FindUnder(roots_, path);
+}
+GameObject* Scene::FindTemplate(std::string_view name) const {
+    return FindUnder(templateRoots_, name);
+}
 
 void Scene::AttachRoot(GameObject& object) {
     (object.IsTemplate() ? templateRoots_ : roots_).push_back(&object);
@@ -89,7 +98,8 @@ void Scene::CollectBehaviours(GameObject& root, std::vector<Behaviour*>& out, bo
     if (activeOnly && !root.activeSelf()) return;
     for (const auto& component : root.Components())
         if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) out.push_back(behaviour);
-    for (Transform* child : root.transform().children()) CollectBehaviours(child->gameObject(), out, activeOnly);
+    for (Transform* child : root.transform().children())
+        CollectBehaviours(child->gameObject(), out, activeOnly);
 }
 
 void Scene::Activate() {
@@ -112,7 +122,8 @@ void Scene::Awaken(GameObject& root) {
     CollectBehaviours(root, found, true);
     std::vector<Ref<Behaviour>> refs(found.begin(), found.end());
     for (auto& behaviour : refs)
-        if (behaviour && !behaviour->created_ && behaviour->gameObject().activeInHierarchy()) Created(*behaviour);
+        if (behaviour && !behaviour->created_ && behaviour->gameObject().activeInHierarchy())
+            Created(*behaviour);
     for (auto& behaviour : refs)
         if (behaviour && behaviour->IsActiveAndEnabled() && !behaviour->enableCalled_) {
             Enable(*behaviour);
@@ -132,8 +143,10 @@ void Scene::ActivityChanged(GameObject& object, bool wasActive) {
     if (object.IsTemplate() || !activated_) return;
     const bool nowActive = object.activeInHierarchy();
     if (nowActive == wasActive) return;
-    if (nowActive) Awaken(object);
-    else Quiet(object);
+    if (nowActive)
+        Awaken(object);
+    else
+        Quiet(object);
 }
 
 void Scene::ComponentAdded(Component& component) {
@@ -240,16 +253,20 @@ void Scene::DestroyNow(GameObject& object) {
         std::replace(startQueue_.begin(), startQueue_.end(), behaviour, static_cast<Behaviour*>(nullptr));
     }
     Transform& transform = object.transform();
-    if (transform.parent()) transform.parent()->DetachChild(transform);
-    else DetachRoot(object);
+    if (transform.parent())
+        transform.parent()->DetachChild(transform);
+    else
+        DetachRoot(object);
     // Children go first so that every owned object is released exactly once.
     std::function<void(GameObject&)> release = [&](GameObject& node) {
-        for (Transform* child : std::vector<Transform*>(node.transform().children())) release(child->gameObject());
+        for (Transform* child : std::vector<Transform*>(node.transform().children()))
+            release(child->gameObject());
         std::erase_if(destroyQueue_, [&](GameObject* queued) { return queued == &node; });
         // Its components go with it, whatever a handler queued for them meanwhile.
         std::erase_if(componentDestroyQueue_,
                       [&](Component* queued) { return &queued->gameObject() == &node; });
-        auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& owned) { return owned.get() == &node; });
+        auto it = std::find_if(objects_.begin(), objects_.end(),
+                               [&](const auto& owned) { return owned.get() == &node; });
         if (it != objects_.end()) objects_.erase(it);
     };
     release(object);

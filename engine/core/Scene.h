@@ -21,7 +21,7 @@ class Engine;
 // - Inactive objects get no calls; deactivation runs disable handlers and stops the tasks.
 // - Destruction is deferred to the end of the frame; disable then destroy handlers run then.
 class Scene {
-public:
+  public:
     Scene(Engine& engine, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -62,7 +62,7 @@ public:
     // Calls `handler` on every running behaviour of the object (contacts, animation events).
     void ForEachRunningBehaviour(GameObject& object, const std::function<void(Behaviour&)>& call) const;
 
-private:
+  private:
     friend class Transform;
     friend class GameObject;
     friend class Behaviour;

@@ -7,7 +7,7 @@ class Engine;
 // A part of the engine that takes part in the frame (physics, tweens, animation, rendering...).
 // The engine calls each stage of every subsystem in the order the subsystems were created.
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     // First thing of a frame, once this frame's input is in: before any handler (interface events).
     virtual void BeginFrame() {}

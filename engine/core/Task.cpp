@@ -11,7 +11,9 @@ namespace engine {
 namespace {
 // The engine whose scheduler is resuming a task right now: waits read their clock from it.
 Engine* g_resuming = nullptr;
-const Time& ClockOf() { return g_resuming ? g_resuming->time() : Engine::Current().time(); }
+const Time& ClockOf() {
+    return g_resuming ? g_resuming->time() : Engine::Current().time();
+}
 }  // namespace
 
 std::suspend_always Task::promise_type::await_transform(WaitForSeconds wait) {
@@ -87,8 +89,10 @@ void TaskScheduler::StopAll(const Behaviour& owner) {
             if (entry.ownerIdentity != &owner || !entry.handle) continue;
             auto running = std::find_if(running_.begin(), running_.end(),
                                         [&](const Running& r) { return r.handle == entry.handle; });
-            if (running != running_.end()) running->stopped = true;
-            else entry.handle.destroy();
+            if (running != running_.end())
+                running->stopped = true;
+            else
+                entry.handle.destroy();
             entry.handle = {};
         }
     };
@@ -100,10 +104,14 @@ void TaskScheduler::StopAll(const Behaviour& owner) {
 bool TaskScheduler::Due(const Task::Wake& wake) const {
     const Time& time = engine_.time();
     switch (wake.kind) {
-        case Task::Wake::Kind::Scaled: return time.time >= wake.at;
-        case Task::Wake::Kind::Realtime: return time.unscaledTime >= wake.at;
-        case Task::Wake::Kind::Frame: return time.frameCount >= wake.frame;
-        case Task::Wake::Kind::Condition: return false;  // Advance asks the condition itself
+        case Task::Wake::Kind::Scaled:
+            return time.time >= wake.at;
+        case Task::Wake::Kind::Realtime:
+            return time.unscaledTime >= wake.at;
+        case Task::Wake::Kind::Frame:
+            return time.frameCount >= wake.frame;
+        case Task::Wake::Kind::Condition:
+            return false;  // Advance asks the condition itself
     }
     return true;
 }

@@ -26,7 +26,7 @@ struct WaitUntil {
 // A delayed task: a coroutine that co_awaits the waits above. Start it on a behaviour with
 // Behaviour::StartTask; it stops when that behaviour is disabled or destroyed.
 class Task {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -67,14 +67,14 @@ public:
         return h;
     }
 
-private:
+  private:
     explicit Task(Handle handle) : handle_(handle) {}
     Handle handle_;
 };
 
 // Runs the started tasks of one engine; advanced once per frame after the frame handlers.
 class TaskScheduler {
-public:
+  public:
     explicit TaskScheduler(Engine& engine) : engine_(engine) {}
     ~TaskScheduler();
 
@@ -83,7 +83,7 @@ public:
     void Advance();
     size_t running() const { return tasks_.size(); }
 
-private:
+  private:
     struct Entry {
         Ref<Behaviour> owner;
         const Behaviour* ownerIdentity;

@@ -15,7 +15,9 @@ Matrix4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
     return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
@@ -41,7 +43,9 @@ void Transform::SetRotation(const Quaternion& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vector3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
     const Vector3 direction = target - position();
@@ -63,10 +67,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const bool wasActive = self.activeInHierarchy();
 
     Scene& owner = scene();
-    if (parent_) parent_->DetachChild(*this);
-    else owner.DetachRoot(self);
-    if (newParent) newParent->AttachChild(*this, newParent->childCount());
-    else owner.AttachRoot(self);
+    if (parent_)
+        parent_->DetachChild(*this);
+    else
+        owner.DetachRoot(self);
+    if (newParent)
+        newParent->AttachChild(*this, newParent->childCount());
+    else
+        owner.AttachRoot(self);
 
     if (worldPositionStays) {
         SetPosition(worldPos);

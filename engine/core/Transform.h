@@ -10,7 +10,7 @@ namespace engine {
 // Position, rotation and scale of a game object relative to its parent, and the parent/child tree.
 // World values are derived from the parent chain on every read.
 class Transform : public Component {
-public:
+  public:
     const Vector3& localPosition() const { return localPosition_; }
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
@@ -41,9 +41,7 @@ public:
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
-    Vector3 InverseTransformDirection(const Vector3& world) const {
-        return glm::inverse(rotation()) * world;
-    }
+    Vector3 InverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
 
     Transform* parent() const { return parent_; }
     // Re-parents (nullptr: to the scene root). With worldPositionStays the world pose is kept and
@@ -59,7 +57,7 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
 
-private:
+  private:
     friend class Scene;
     friend class GameObject;
     void AttachChild(Transform& child, int index);

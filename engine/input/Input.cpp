@@ -10,13 +10,21 @@ float Input::GetAxis(std::string_view axis) const {
     return 0;
 }
 
-void Input::TouchEvent(const Touch& touch) { pending_.push_back({touch, false}); }
+void Input::TouchEvent(const Touch& touch) {
+    pending_.push_back({touch, false});
+}
 
-void Input::PointerDown(Vector2 position) { pending_.push_back({{0, position, TouchPhase::Began}, true}); }
+void Input::PointerDown(Vector2 position) {
+    pending_.push_back({{0, position, TouchPhase::Began}, true});
+}
 
-void Input::PointerMove(Vector2 position) { pending_.push_back({{0, position, TouchPhase::Moved}, true}); }
+void Input::PointerMove(Vector2 position) {
+    pending_.push_back({{0, position, TouchPhase::Moved}, true});
+}
 
-void Input::PointerUp(Vector2 position) { pending_.push_back({{0, position, TouchPhase::Ended}, true}); }
+void Input::PointerUp(Vector2 position) {
+    pending_.push_back({{0, position, TouchPhase::Ended}, true});
+}
 
 void Input::Apply(const Pending& event) {
     const Touch& touch = event.touch;
@@ -33,14 +41,16 @@ void Input::Apply(const Pending& event) {
             return;  // a hovering mouse moves, but no touch
         }
     }
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == touch.fingerId; });
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const Touch& t) { return t.fingerId == touch.fingerId; });
     if (it == touches_.end()) {
         if (touch.phase == TouchPhase::Began) touches_.push_back(touch);
         return;
     }
     // A touch that began this frame stays "began" for this frame even if it moved already.
-    const TouchPhase phase = (it->phase == TouchPhase::Began && touch.phase == TouchPhase::Moved) ? TouchPhase::Began
-                                                                                                    : touch.phase;
+    const TouchPhase phase = (it->phase == TouchPhase::Began && touch.phase == TouchPhase::Moved)
+                                 ? TouchPhase::Began
+                                 : touch.phase;
     *it = touch;
     it->phase = phase;
 }
@@ -51,7 +61,9 @@ void Input::KeyDown(std::string_view key) {
     keysHeld_.insert(std::move(name));
 }
 
-void Input::KeyUp(std::string_view key) { keysHeld_.erase(std::string(key)); }
+void Input::KeyUp(std::string_view key) {
+    keysHeld_.erase(std::string(key));
+}
 
 void Input::BeginFrame() {
     changedThisFrame_.clear();
@@ -63,7 +75,9 @@ void Input::BeginFrame() {
         if (change) {
             const int finger = event.touch.fingerId;
             // This finger already began or ended in this frame: the rest waits for the next one.
-            if (std::find(changedThisFrame_.begin(), changedThisFrame_.end(), finger) != changedThisFrame_.end()) break;
+            if (std::find(changedThisFrame_.begin(), changedThisFrame_.end(), finger) !=
+                changedThisFrame_.end())
+                break;
             changedThisFrame_.push_back(finger);
         }
         Apply(event);
@@ -73,7 +87,9 @@ void Input::BeginFrame() {
 
 void Input::EndFrame() {
     // Ended touches leave; the others are stationary until they move again.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
     for (bool& b : down_) b = false;
     for (bool& b : up_) b = false;

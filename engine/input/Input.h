@@ -22,7 +22,7 @@ struct Touch {
 // frame: a touch that goes down and up between two frames is seen as begun in one frame and
 // ended in the next, so no tap is lost.
 class Input {
-public:
+  public:
     // --- reading (game code)
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
@@ -50,7 +50,7 @@ public:
     void BeginFrame();
     void EndFrame();
 
-private:
+  private:
     struct Pending {
         Touch touch;
         bool pointer;  // also the mouse (pointer 0)

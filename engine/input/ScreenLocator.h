@@ -13,7 +13,7 @@ class GameObject;
 // interface elements (the centre of a rect), the camera layer for world objects (through the main
 // camera); the first locator of a kind that knows the object answers.
 class ScreenLocator {
-public:
+  public:
     enum class Kind { UiElement, WorldObject };
     using Locate = std::function<std::optional<Vector2>(Engine&, GameObject&)>;
 

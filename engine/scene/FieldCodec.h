@@ -19,7 +19,10 @@ struct FieldCodec;
 
 // Records: plain structs with `template <class S> static void Reflect(RecordBuilder<S>&)`.
 template <class V>
-concept Record = requires { &V::template Reflect<V>; } && !std::is_base_of_v<Component, V>;
+concept Record = requires {
+    &V::template Reflect<V>;
+}
+&&!std::is_base_of_v<Component, V>;
 
 // Enumerations may name their values: specialise EnumNames<E>::names as {"A", "B", ...} for 0, 1, ...
 template <class E>
@@ -58,12 +61,12 @@ struct FieldCodec<bool> {
 };
 
 template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-struct FieldCodec<I> {
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct FieldCodec<I> {
     static void Read(I& v, const Json& j, const std::string& p, ReadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail(p, "expected an integer, found " + codec::TypeOf(j));
         using Limits = std::numeric_limits<I>;
-        if (!codec::IntegerWithin(j, static_cast<int64_t>(Limits::min()), static_cast<uint64_t>(Limits::max())))
+        if (!codec::IntegerWithin(j, static_cast<int64_t>(Limits::min()),
+                                  static_cast<uint64_t>(Limits::max())))
             ctx.Fail(p, "integer " + j.dump() + " is out of range (" + std::to_string(Limits::min()) + ".." +
                             std::to_string(Limits::max()) + ")");
         v = j.get<I>();
@@ -72,7 +75,7 @@ struct FieldCodec<I> {
 };
 
 template <class F>
-    requires std::is_floating_point_v<F>
+requires std::is_floating_point_v<F>
 struct FieldCodec<F> {
     static void Read(F& v, const Json& j, const std::string& p, ReadContext& ctx) {
         if (!j.is_number()) ctx.Fail(p, "expected a number, found " + codec::TypeOf(j));
@@ -91,7 +94,7 @@ struct FieldCodec<std::string> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static void Read(E& v, const Json& j, const std::string& p, ReadContext& ctx) {
         if (j.is_number_integer()) {
@@ -111,7 +114,8 @@ struct FieldCodec<E> {
                     v = static_cast<E>(i);
                     return;
                 }
-        ctx.Fail(p, "expected an enumeration value, found " + (j.is_string() ? "\"" + j.get<std::string>() + "\"" : codec::TypeOf(j)));
+        ctx.Fail(p, "expected an enumeration value, found " +
+                        (j.is_string() ? "\"" + j.get<std::string>() + "\"" : codec::TypeOf(j)));
     }
     static Json Write(const E& v) {
         const int i = static_cast<int>(v);
@@ -167,7 +171,8 @@ struct FieldCodec<Ref<GameObject>> {
             v = nullptr;
             return;
         }
-        if (!codec::IsReference(j)) ctx.Fail(p, "expected a reference {\"ref\": path} or {\"template\": name}");
+        if (!codec::IsReference(j))
+            ctx.Fail(p, "expected a reference {\"ref\": path} or {\"template\": name}");
         GameObject* scope = ctx.scopeRoot;
         ctx.Defer(p, [&v, j, p, &ctx, scope]() {
             std::string error;
@@ -186,14 +191,15 @@ struct FieldCodec<Ref<GameObject>> {
 // References to a component (a transform included): the first component of that type on the
 // object named by the reference.
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct FieldCodec<Ref<C>> {
     static void Read(Ref<C>& v, const Json& j, const std::string& p, ReadContext& ctx) {
         if (j.is_null()) {
             v = nullptr;
             return;
         }
-        if (!codec::IsReference(j)) ctx.Fail(p, "expected a reference {\"ref\": path} or {\"template\": name}");
+        if (!codec::IsReference(j))
+            ctx.Fail(p, "expected a reference {\"ref\": path} or {\"template\": name}");
         GameObject* scope = ctx.scopeRoot;
         ctx.Defer(p, [&v, j, p, &ctx, scope]() {
             std::string error;
@@ -219,7 +225,8 @@ struct FieldCodec<std::vector<V>> {
         // Deferred references point into the elements: size the list once, never grow it after.
         v.clear();
         v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) FieldCodec<V>::Read(v[i], j[i], p + "/" + std::to_string(i), ctx);
+        for (size_t i = 0; i < j.size(); ++i)
+            FieldCodec<V>::Read(v[i], j[i], p + "/" + std::to_string(i), ctx);
     }
     static Json Write(const std::vector<V>& v) {
         Json out = Json::array();
@@ -227,7 +234,7 @@ struct FieldCodec<std::vector<V>> {
         return out;
     }
     static void Remap(std::vector<V>& v, const CloneMap& map) {
-        if constexpr (requires(V& e) { FieldCodec<V>::Remap(e, map); })
+        if constexpr (requires(V & e) { FieldCodec<V>::Remap(e, map); })
             for (auto& e : v) FieldCodec<V>::Remap(e, map);
     }
 };

@@ -18,7 +18,8 @@ struct ClonedComponent {
 GameObject& CloneNode(const GameObject& source, Transform* parent, bool asTemplate, CloneMap& map,
                       std::vector<ClonedComponent>& cloned) {
     Scene& scene = source.scene();
-    GameObject& copy = asTemplate ? scene.CreateTemplate(source.name, parent) : scene.CreateObject(source.name, parent);
+    GameObject& copy =
+        asTemplate ? scene.CreateTemplate(source.name, parent) : scene.CreateObject(source.name, parent);
     // Quiet until the whole clone exists; the root gets its real activity at the end.
     copy.SetActive(false);
     copy.tag = source.tag;
@@ -55,7 +56,8 @@ struct Placement {
     Quaternion rotation;
 };
 
-GameObject& Clone(const GameObject& original, Transform* parent, bool asTemplate, const Placement* placement) {
+GameObject& Clone(const GameObject& original, Transform* parent, bool asTemplate,
+                  const Placement* placement) {
     CloneMap map;
     std::vector<ClonedComponent> cloned;
     GameObject& root = CloneNode(original, parent, asTemplate, map, cloned);

@@ -11,12 +11,15 @@ namespace engine {
 
 namespace {
 
-bool IsComment(const std::string& key) { return key.starts_with("//"); }
+bool IsComment(const std::string& key) {
+    return key.starts_with("//");
+}
 
 void ApplyComponent(GameObject& target, const Json& desc, const std::string& pointer, ReadContext& ctx,
                     std::map<std::string, int>& seenOfType) {
     if (!desc.is_object()) ctx.Fail(pointer, "expected a component object, found " + codec::TypeOf(desc));
-    if (!desc.contains("type") || !desc["type"].is_string()) ctx.Fail(pointer, "a component needs a \"type\" string");
+    if (!desc.contains("type") || !desc["type"].is_string())
+        ctx.Fail(pointer, "a component needs a \"type\" string");
     const std::string typeName = desc["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) ctx.Fail(pointer + "/type", "unknown component type '" + typeName + "'");
@@ -31,8 +34,10 @@ void ApplyComponent(GameObject& target, const Json& desc, const std::string& poi
             break;
         }
     if (!component) {
-        if (typeName == "Transform") ctx.Fail(pointer + "/type", "an object has one Transform; use position, rotation, scale");
-        if (!type->create) ctx.Fail(pointer + "/type", "component type '" + typeName + "' cannot be created from a file");
+        if (typeName == "Transform")
+            ctx.Fail(pointer + "/type", "an object has one Transform; use position, rotation, scale");
+        if (!type->create)
+            ctx.Fail(pointer + "/type", "component type '" + typeName + "' cannot be created from a file");
         component = &target.AddComponent(type->create());
     }
     void* self = type->self(component);
@@ -57,11 +62,13 @@ void ApplyComponent(GameObject& target, const Json& desc, const std::string& poi
 void ApplyLayer(GameObject& target, const Json& value, const std::string& pointer, ReadContext& ctx) {
     if (value.is_number_integer()) {
         const int layer = value.get<int>();
-        if (layer < 0 || layer >= Layers::kCount) ctx.Fail(pointer, "layer " + std::to_string(layer) + " is outside 0..31");
+        if (layer < 0 || layer >= Layers::kCount)
+            ctx.Fail(pointer, "layer " + std::to_string(layer) + " is outside 0..31");
         target.layer = layer;
         return;
     }
-    if (!value.is_string()) ctx.Fail(pointer, "expected a layer number or name, found " + codec::TypeOf(value));
+    if (!value.is_string())
+        ctx.Fail(pointer, "expected a layer number or name, found " + codec::TypeOf(value));
     const int layer = ctx.scene().layers().NameToLayer(value.get<std::string>());
     if (layer < 0) ctx.Fail(pointer, "unknown layer '" + value.get<std::string>() + "'");
     target.layer = layer;
@@ -99,16 +106,20 @@ void ApplyObject(GameObject& target, const Json& desc, const std::string& pointe
             FieldCodec<Vector3>::Read(s, value, at, ctx);
             target.transform().SetLocalScale(s);
         } else if (key == "components") {
-            if (!value.is_array()) ctx.Fail(at, "expected an array of components, found " + codec::TypeOf(value));
+            if (!value.is_array())
+                ctx.Fail(at, "expected an array of components, found " + codec::TypeOf(value));
             std::map<std::string, int> seen;
-            for (size_t i = 0; i < value.size(); ++i) ApplyComponent(target, value[i], at + "/" + std::to_string(i), ctx, seen);
+            for (size_t i = 0; i < value.size(); ++i)
+                ApplyComponent(target, value[i], at + "/" + std::to_string(i), ctx, seen);
         } else if (key == "children") {
-            if (!value.is_array()) ctx.Fail(at, "expected an array of children, found " + codec::TypeOf(value));
+            if (!value.is_array())
+                ctx.Fail(at, "expected an array of children, found " + codec::TypeOf(value));
             std::map<std::string, int> seen;
             for (size_t i = 0; i < value.size(); ++i) {
                 const Json& child = value[i];
                 const std::string childAt = at + "/" + std::to_string(i);
-                if (!child.is_object()) ctx.Fail(childAt, "expected an object description, found " + codec::TypeOf(child));
+                if (!child.is_object())
+                    ctx.Fail(childAt, "expected an object description, found " + codec::TypeOf(child));
                 // A named child that is already there (from a template) is patched, not added.
                 Transform* existing = nullptr;
                 if (child.contains("name") && child["name"].is_string() && !child.contains("template")) {
@@ -121,8 +132,10 @@ void ApplyObject(GameObject& target, const Json& desc, const std::string& pointe
                             break;
                         }
                 }
-                if (existing) ApplyObject(existing->gameObject(), child, childAt, ctx);
-                else BuildObject(child, &target.transform(), target.IsTemplate(), childAt, ctx);
+                if (existing)
+                    ApplyObject(existing->gameObject(), child, childAt, ctx);
+                else
+                    BuildObject(child, &target.transform(), target.IsTemplate(), childAt, ctx);
             }
         } else {
             ctx.Fail(at, "unknown member '" + key + "' of an object description");
@@ -141,7 +154,8 @@ GameObject& BuildObject(const Json& desc, Transform* parent, bool asTemplate, co
         try {
             original = &ctx.templates()->Get(name.get<std::string>());
         } catch (const SceneError& e) {
-            ctx.Fail(pointer + "/template", std::string("template '") + name.get<std::string>() + "': " + e.what());
+            ctx.Fail(pointer + "/template",
+                     std::string("template '") + name.get<std::string>() + "': " + e.what());
         }
         GameObject& copy = asTemplate ? CloneTemplate(*original, parent) : Instantiate(*original, parent);
         // Relative references in the overrides are relative to this instance.
@@ -152,7 +166,8 @@ GameObject& BuildObject(const Json& desc, Transform* parent, bool asTemplate, co
         return copy;
     }
     Scene& scene = ctx.scene();
-    GameObject& object = asTemplate ? scene.CreateTemplate("GameObject", parent) : scene.CreateObject("GameObject", parent);
+    GameObject& object =
+        asTemplate ? scene.CreateTemplate("GameObject", parent) : scene.CreateObject("GameObject", parent);
     ApplyObject(object, desc, pointer, ctx);
     return object;
 }

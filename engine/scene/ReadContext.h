@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,7 +20,7 @@ using Json = nlohmann::json;
 
 // Where a value being read comes from, and the references waiting for the rest of the file.
 class ReadContext {
-public:
+  public:
     ReadContext(Scene& scene, std::string file, TemplateLibrary* templates)
         : scene_(&scene), file_(std::move(file)), templates_(templates) {}
 
@@ -50,7 +50,7 @@ public:
         pending_.clear();
     }
 
-private:
+  private:
     Scene* scene_;
     std::string file_;
     TemplateLibrary* templates_;
@@ -61,9 +61,12 @@ private:
 inline std::string PointerStep(std::string_view key) {
     std::string step = "/";
     for (char c : key) {
-        if (c == '~') step += "~0";
-        else if (c == '/') step += "~1";
-        else step += c;
+        if (c == '~')
+            step += "~0";
+        else if (c == '/')
+            step += "~1";
+        else
+            step += c;
     }
     return step;
 }

@@ -34,9 +34,11 @@ void LoadScene(Scene& scene, const std::filesystem::path& file, const std::files
         }
     }
     if (!desc.contains("scene")) ctx.Fail("", "a scene needs a \"scene\" name");
-    if (!desc.contains("objects") || !desc["objects"].is_array()) ctx.Fail("/objects", "expected an array of objects");
+    if (!desc.contains("objects") || !desc["objects"].is_array())
+        ctx.Fail("/objects", "expected an array of objects");
     const Json& objects = desc["objects"];
-    for (size_t i = 0; i < objects.size(); ++i) BuildObject(objects[i], nullptr, false, "/objects/" + std::to_string(i), ctx);
+    for (size_t i = 0; i < objects.size(); ++i)
+        BuildObject(objects[i], nullptr, false, "/objects/" + std::to_string(i), ctx);
     ctx.ResolveAll();
 }
 

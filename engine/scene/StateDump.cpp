@@ -1,8 +1,8 @@
 #include "engine/scene/StateDump.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/audio/Audio.h"
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/TypeRegistry.h"
@@ -12,9 +12,12 @@ namespace engine {
 namespace {
 const char* PrefTypeName(Prefs::Type type) {
     switch (type) {
-        case Prefs::Type::Int: return "int";
-        case Prefs::Type::Float: return "float";
-        case Prefs::Type::String: return "string";
+        case Prefs::Type::Int:
+            return "int";
+        case Prefs::Type::Float:
+            return "float";
+        case Prefs::Type::String:
+            return "string";
     }
     return "int";
 }
@@ -33,9 +36,15 @@ nlohmann::ordered_json DumpState(Engine& engine) {
     for (const auto& entry : engine.prefs().Entries()) {
         OJson item{{"key", entry.key}, {"type", PrefTypeName(entry.type)}};
         switch (entry.type) {
-            case Prefs::Type::Int: item["value"] = entry.i; break;
-            case Prefs::Type::Float: item["value"] = entry.f; break;
-            case Prefs::Type::String: item["value"] = entry.s; break;
+            case Prefs::Type::Int:
+                item["value"] = entry.i;
+                break;
+            case Prefs::Type::Float:
+                item["value"] = entry.f;
+                break;
+            case Prefs::Type::String:
+                item["value"] = entry.s;
+                break;
         }
         prefs.push_back(std::move(item));
     }
@@ -54,7 +63,8 @@ nlohmann::ordered_json DumpState(Engine& engine) {
         for (const auto& component : object.Components()) {
             if (component.get() == &object.transform()) continue;
             OJson c{{"type", component->TypeName()}};
-            if (auto* behaviour = dynamic_cast<const Behaviour*>(component.get())) c["enabled"] = behaviour->enabled();
+            if (auto* behaviour = dynamic_cast<const Behaviour*>(component.get()))
+                c["enabled"] = behaviour->enabled();
             if (const TypeInfo* type = TypeRegistry::Of(*component)) {
                 const void* self = type->self(component.get());
                 for (const auto& field : type->fields) c[field.name] = OJson::parse(field.write(self).dump());
@@ -70,7 +80,8 @@ nlohmann::ordered_json DumpState(Engine& engine) {
     if (auto* audio = engine.Find<Audio>()) out["audio"] = OJson::parse(audio->Describe().dump());
 
     OJson log = OJson::array();
-    for (const auto& line : Log::Lines()) log.push_back({{"level", Log::LevelName(line.level)}, {"text", line.text}});
+    for (const auto& line : Log::Lines())
+        log.push_back({{"level", Log::LevelName(line.level)}, {"text", line.text}});
     out["log"] = std::move(log);
     return out;
 }

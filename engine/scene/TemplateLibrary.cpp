@@ -33,8 +33,9 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
         // Drop nlohmann's "[json.exception...] parse error at line L, column C: " prefix; the reason
         // itself may hold ": " ("last read: ...").
         if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
-        throw SceneError(file.string(), "", "syntax error at line " + std::to_string(line) + ", column " +
-                                                std::to_string(column) + ": " + what);
+        throw SceneError(file.string(), "",
+                         "syntax error at line " + std::to_string(line) + ", column " +
+                             std::to_string(column) + ": " + what);
     }
 }
 
@@ -44,7 +45,8 @@ GameObject& TemplateLibrary::Get(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         throw SceneError(file.string(), "", "not a template name: '" + name + "'");
     if (!std::filesystem::exists(file)) throw SceneError(file.string(), "", "no such template file");
-    if (loading_.contains(name)) throw SceneError(file.string(), "", "template '" + name + "' extends or contains itself");
+    if (loading_.contains(name))
+        throw SceneError(file.string(), "", "template '" + name + "' extends or contains itself");
     loading_.insert(name);
 
     const nlohmann::json desc = ReadJsonFile(file);

@@ -15,13 +15,13 @@ class Scene;
 // Templates (prefabs) of a scene, loaded on first use from `<folder>/<name>.json`. A template may
 // extend another ("extends": "Base"): it starts as a clone of the base and patches it.
 class TemplateLibrary {
-public:
+  public:
     TemplateLibrary(Scene& scene, std::filesystem::path folder) : scene_(scene), folder_(std::move(folder)) {}
 
     // The template's root object; throws SceneError when its file is missing or malformed.
     GameObject& Get(const std::string& name);
 
-private:
+  private:
     Scene& scene_;
     std::filesystem::path folder_;
     std::map<std::string, GameObject*, std::less<>> loaded_;

@@ -66,15 +66,23 @@ namespace codec {
 
 std::string TypeOf(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "an unknown value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unknown value";
     }
 }
 
@@ -132,7 +140,8 @@ void ReadRecord(void* self, const std::vector<FieldInfo>& fields, const Json& j,
                 ReadContext& ctx) {
     if (!j.is_object()) ctx.Fail(p, "expected an object, found " + TypeOf(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
-        auto field = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == it.key(); });
+        auto field = std::find_if(fields.begin(), fields.end(),
+                                  [&](const FieldInfo& f) { return f.name == it.key(); });
         if (field == fields.end()) ctx.Fail(p + PointerStep(it.key()), "unknown field '" + it.key() + "'");
         field->read(self, it.value(), p + PointerStep(it.key()), ctx);
     }
@@ -150,8 +159,9 @@ void FieldCodec<Color>::Read(Color& v, const Json& j, const std::string& p, Read
     if (j.is_string()) {
         const std::string text = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
-        const bool ok = (text.size() == 7 && std::sscanf(text.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-                        (text.size() == 9 && std::sscanf(text.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+        const bool ok =
+            (text.size() == 7 && std::sscanf(text.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+            (text.size() == 9 && std::sscanf(text.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
         if (!ok) ctx.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + text + "\"");
         v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return;
@@ -164,6 +174,8 @@ void FieldCodec<Color>::Read(Color& v, const Json& j, const std::string& p, Read
     v.a = j.size() == 4 ? codec::ReadNumber(j[3], p + "/3", ctx) : 1.0f;
 }
 
-Json FieldCodec<Color>::Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+Json FieldCodec<Color>::Write(const Color& v) {
+    return Json::array({v.r, v.g, v.b, v.a});
+}
 
 }  // namespace engine

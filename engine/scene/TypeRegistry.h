@@ -33,7 +33,7 @@ struct MethodInfo {
 //   template <class S> static void Reflect(engine::TypeBuilder<S>& t) { Base::Reflect(t); t.Field(...); }
 template <class S>
 class TypeBuilder {
-public:
+  public:
     template <class V, class Owner>
     TypeBuilder& Field(const char* name, V Owner::*member) {
         static_assert(std::is_base_of_v<Owner, S>, "the field must belong to the reflected type or a base");
@@ -42,11 +42,13 @@ public:
         info.read = [member](void* self, const Json& j, const std::string& p, ReadContext& ctx) {
             FieldCodec<V>::Read(static_cast<S*>(self)->*member, j, p, ctx);
         };
-        info.write = [member](const void* self) { return FieldCodec<V>::Write(static_cast<const S*>(self)->*member); };
+        info.write = [member](const void* self) {
+            return FieldCodec<V>::Write(static_cast<const S*>(self)->*member);
+        };
         info.copy = [member](void* dst, const void* src) {
             static_cast<S*>(dst)->*member = static_cast<const S*>(src)->*member;
         };
-        if constexpr (requires(V& v, const CloneMap& m) { FieldCodec<V>::Remap(v, m); })
+        if constexpr (requires(V & v, const CloneMap& m) { FieldCodec<V>::Remap(v, m); })
             info.remap = [member](void* self, const CloneMap& map) {
                 FieldCodec<V>::Remap(static_cast<S*>(self)->*member, map);
             };
@@ -65,7 +67,9 @@ public:
             FieldCodec<Value>::Read(value, j, p, ctx);
             (static_cast<S*>(self)->*setter)(value);
         };
-        info.write = [getter](const void* self) { return FieldCodec<Value>::Write((static_cast<const S*>(self)->*getter)()); };
+        info.write = [getter](const void* self) {
+            return FieldCodec<Value>::Write((static_cast<const S*>(self)->*getter)());
+        };
         info.copy = [getter, setter](void* dst, const void* src) {
             (static_cast<S*>(dst)->*setter)((static_cast<const S*>(src)->*getter)());
         };
@@ -75,7 +79,8 @@ public:
 
     template <class Owner>
     TypeBuilder& Method(const char* name, void (Owner::*method)()) {
-        methods_.push_back({name, [method](void* self, const Json&) { (static_cast<S*>(self)->*method)(); }, false});
+        methods_.push_back(
+            {name, [method](void* self, const Json&) { (static_cast<S*>(self)->*method)(); }, false});
         return *this;
     }
     template <class Owner, class Arg>
@@ -83,7 +88,8 @@ public:
         using Value = std::decay_t<Arg>;
         methods_.push_back({name,
                             [method](void* self, const Json& argument) {
-                                (static_cast<S*>(self)->*method)(argument.is_null() ? Value{} : argument.get<Value>());
+                                (static_cast<S*>(self)->*method)(argument.is_null() ? Value{}
+                                                                                    : argument.get<Value>());
                             },
                             true});
         return *this;
@@ -92,7 +98,7 @@ public:
     std::vector<FieldInfo>& fields() { return fields_; }
     std::vector<MethodInfo>& methods() { return methods_; }
 
-private:
+  private:
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
 };
@@ -114,7 +120,7 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     static const TypeInfo* Find(std::string_view name);
     static const TypeInfo* Find(const std::type_info& type);
     static const TypeInfo* Of(const Component& component) { return Find(typeid(component)); }
@@ -136,7 +142,7 @@ public:
         return Add(std::move(info));
     }
 
-private:
+  private:
     static bool Add(std::unique_ptr<TypeInfo> info);
 };
 
@@ -152,7 +158,8 @@ const std::vector<FieldInfo>& RecordFields() {
 }
 
 namespace codec {
-void ReadRecord(void* self, const std::vector<FieldInfo>& fields, const Json& j, const std::string& p, ReadContext& ctx);
+void ReadRecord(void* self, const std::vector<FieldInfo>& fields, const Json& j, const std::string& p,
+                ReadContext& ctx);
 Json WriteRecord(const void* self, const std::vector<FieldInfo>& fields);
 }  // namespace codec
 

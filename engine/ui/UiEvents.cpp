@@ -196,7 +196,9 @@ void UiEvents::ProcessInput() {
         if (button && button->IsInteractable()) button->Invoke();
 }
 
-void UiEvents::BeginFrame() { ProcessInput(); }
+void UiEvents::BeginFrame() {
+    ProcessInput();
+}
 
 void UiEvents::Render() {
     RefreshLayout();

@@ -20,7 +20,8 @@ namespace game {
 namespace {
 template <class T>
 T& Required(engine::Component& owner, T* found, const char* what) {
-    if (!found) throw engine::MissingReferenceError("worker " + owner.gameObject().Path() + " has no " + what);
+    if (!found)
+        throw engine::MissingReferenceError("worker " + owner.gameObject().Path() + " has no " + what);
     return *found;
 }
 }  // namespace
@@ -41,7 +42,9 @@ void AICtrl::OnFrame() {
     Attack();
 }
 
-void AICtrl::Attack() { animator->SetTrigger(NameCode::AAttack); }
+void AICtrl::Attack() {
+    animator->SetTrigger(NameCode::AAttack);
+}
 
 void AIBaseballBit::OnStart() {
     AICtrl::OnStart();
@@ -122,7 +125,9 @@ void AIBaseRange::ThrowEvent() {
         });
 }
 
-engine::Task AIBaseRange::DelayHide(engine::ParticleSystem* effect) { return HideEffectAfter(effect, 0.4f); }
+engine::Task AIBaseRange::DelayHide(engine::ParticleSystem* effect) {
+    return HideEffectAfter(effect, 0.4f);
+}
 
 RA_COMPONENT(AIBaseballBit);
 RA_COMPONENT(AIShuriken);

@@ -18,7 +18,7 @@ class BaseRangeTrigger;
 // The attack clock every worker shares: the first attack on the worker's second frame, then one
 // every IntervalTime seconds plus one to two frames. Attack fires the "Attack" animation trigger.
 class AICtrl : public BaseBehaviour {
-public:
+  public:
     engine::Ref<engine::Animator> animator;
     float time = 0;
     bool once = false;
@@ -35,7 +35,7 @@ public:
 
 // A melee worker: each attack arms the weapon's collider; its first collision pays and disarms it.
 class AIBaseballBit : public AICtrl {
-public:
+  public:
     engine::Ref<BaseTrigger> baseTrigger;
     engine::Ref<engine::BoxCollider> boxCollider;
 
@@ -46,7 +46,7 @@ public:
 // A shuriken worker: each attack makes the weapon's collider solid; the attack clip carries the
 // weapon to the body and re-arms the collider.
 class AIShuriken : public AICtrl {
-public:
+  public:
     engine::Ref<BaseTrigger> baseTrigger;
     engine::Ref<engine::BoxCollider> boxCollider;
 
@@ -57,7 +57,7 @@ public:
 // A thrower: the attack clip's events bring the weapon back to the hand (StartEvent) and throw it
 // at one of the character's first three target points in 0.2 s (ThrowEvent).
 class AIBaseRange : public AICtrl {
-public:
+  public:
     engine::Ref<BaseRangeTrigger> baseTrigger;
     engine::Ref<engine::BoxCollider> boxCollider;
     engine::Ref<engine::Transform> weapon;

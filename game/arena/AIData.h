@@ -8,7 +8,7 @@ namespace game {
 
 // Tag on every worker template: the weapon-bar key of the weapon this worker shows.
 class AIData : public BaseBehaviour {
-public:
+  public:
     std::string AIKey;
 
     template <class S>

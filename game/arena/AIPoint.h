@@ -24,10 +24,10 @@ enum class RangePoint { RemotePoint = 0, ClosePoint = 1 };
 
 template <>
 struct engine::EnumNames<game::AIPoint> {
-    static constexpr const char* values[] = {"UpperRightPoint",       "UpperLeftPoint",       "DownRightPoint",
-                                             "DownLeftPoint",         "RemoteRightMidPoint",  "RemoteLeftMidPoint",
-                                             "RemoteUpperRightPoint", "RemoteUpperLeftPoint", "RemoteDownRightPoint",
-                                             "RemoteDownLeftPoint"};
+    static constexpr const char* values[] = {
+        "UpperRightPoint",      "UpperLeftPoint",     "DownRightPoint",        "DownLeftPoint",
+        "RemoteRightMidPoint",  "RemoteLeftMidPoint", "RemoteUpperRightPoint", "RemoteUpperLeftPoint",
+        "RemoteDownRightPoint", "RemoteDownLeftPoint"};
     static constexpr const char* const* names = values;
     static constexpr int count = 10;
 };

@@ -11,7 +11,9 @@
 
 namespace game {
 
-void BaseRangeTrigger::OnCreate() { boxCollider = GetComponent<engine::BoxCollider>(); }
+void BaseRangeTrigger::OnCreate() {
+    boxCollider = GetComponent<engine::BoxCollider>();
+}
 
 void BaseRangeTrigger::OnTriggerEnter(engine::Collider& other) {
     if (auto* body = other.GetComponent<engine::Rigidbody>()) body->SetVelocity({1, 1, 1});
@@ -19,7 +21,8 @@ void BaseRangeTrigger::OnTriggerEnter(engine::Collider& other) {
     SetTrail(gameObject(), false);
     if (other.gameObject().layer != NameCode::LayerRagdoll) return;
     if (name == NameCode::AIRevolver) {
-        engine::GameObject& blood = LPoolManager::Release(NameCode::BloodDripping, other.transform().position());
+        engine::GameObject& blood =
+            LPoolManager::Release(NameCode::BloodDripping, other.transform().position());
         StartTask(DelayHide(blood.GetComponent<engine::ParticleSystem>()));
     }
     // Stick in the struck part.
@@ -40,7 +43,9 @@ void BaseRangeTrigger::OnTriggerEnter(engine::Collider& other) {
     });
 }
 
-engine::Task BaseRangeTrigger::DelayHide(engine::ParticleSystem* effect) { return HideEffectAfter(effect, 0.4f); }
+engine::Task BaseRangeTrigger::DelayHide(engine::ParticleSystem* effect) {
+    return HideEffectAfter(effect, 0.4f);
+}
 
 RA_COMPONENT(BaseRangeTrigger);
 

@@ -15,7 +15,7 @@ namespace game {
 // On a worker's thrown weapon: a trigger entry on the character pays, sticks the weapon in the
 // struck part and hides it 0.7 s later.
 class BaseRangeTrigger : public BaseBehaviour {
-public:
+  public:
     engine::Ref<engine::BoxCollider> boxCollider;
     float money = 0;
     std::string name;  // the weapon's kind; "AIRevolver" adds a blood effect

@@ -8,7 +8,9 @@
 
 namespace game {
 
-void BaseTrigger::OnCreate() { boxCollider = GetComponent<engine::BoxCollider>(); }
+void BaseTrigger::OnCreate() {
+    boxCollider = GetComponent<engine::BoxCollider>();
+}
 
 void BaseTrigger::OnCollisionEnter(const engine::Collision& collision) {
     PlayerController::instance->SadFace();

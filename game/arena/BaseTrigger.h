@@ -10,7 +10,7 @@ namespace game {
 
 // On a worker's swung weapon: the first collision of an armed swing pays, once.
 class BaseTrigger : public BaseBehaviour {
-public:
+  public:
     engine::Ref<engine::BoxCollider> boxCollider;
     float money = 0;
 

@@ -11,9 +11,9 @@
 namespace game {
 
 const char* ControlPoint::TemplateOfLevel(int level) {
-    static constexpr const char* kTemplates[] = {NameCode::AIBaseballBit, NameCode::AIAxe,         NameCode::AIKnife,
-                                                 NameCode::AICleaver,     NameCode::AIShuriken,    NameCode::AIShurikenBig,
-                                                 NameCode::AIRevolver,    NameCode::AIBaseballBit};
+    static constexpr const char* kTemplates[] = {
+        NameCode::AIBaseballBit, NameCode::AIAxe,         NameCode::AIKnife,    NameCode::AICleaver,
+        NameCode::AIShuriken,    NameCode::AIShurikenBig, NameCode::AIRevolver, NameCode::AIBaseballBit};
     return level >= 0 && level <= 7 ? kTemplates[level] : "";
 }
 
@@ -26,14 +26,17 @@ void ControlPoint::OnStart() {
 }
 
 void ControlPoint::ProductList(RangePoint range) {
-    for (const auto& slot : AIPointList) (slot->rangePoint == range ? ClosePointList : RemotePointtList).push_back(slot);
+    for (const auto& slot : AIPointList)
+        (slot->rangePoint == range ? ClosePointList : RemotePointtList).push_back(slot);
 }
 
 void ControlPoint::InitProductAI() {
     once = false;
     for (const auto& slot : AIPointList) {
-        if (slot->NowLevel == -1) IsEmpty = true;
-        else ProductAI(*slot);
+        if (slot->NowLevel == -1)
+            IsEmpty = true;
+        else
+            ProductAI(*slot);
     }
     once = true;
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Reflect.h"
 #include "engine/core/Task.h"
 #include "engine/math/Math.h"
+#include "engine/scene/Reflect.h"
 #include "game/arena/Point.h"
 #include "game/framework/SingletonManager.h"
 
@@ -19,7 +19,7 @@ namespace game {
 // panel's questions about free slots, and merges workers. "First" always means first in slot
 // order: the order of the active slots beneath the controller, depth first.
 class ControlPoint : public SingletonManager<ControlPoint> {
-public:
+  public:
     std::vector<engine::Ref<Point>> AIPointList;
     std::vector<engine::Ref<Point>> RemotePointtList;
     std::vector<engine::Ref<Point>> ClosePointList;
@@ -72,7 +72,7 @@ public:
         t.Field("once", &ControlPoint::once);
     }
 
-private:
+  private:
     // A worker from the pool at the slot, facing the character's ground point, parented to the slot.
     engine::GameObject& PlaceWorker(const char* templateName, Point& slot);
     // The level-up effect at a point, hidden after its duration.

@@ -11,7 +11,8 @@
 
 namespace game {
 
-bool ControlPoint::ScanLowestPair(std::vector<int>& levels, bool& flag, const std::function<void(int)>& atPair) {
+bool ControlPoint::ScanLowestPair(std::vector<int>& levels, bool& flag,
+                                  const std::function<void(int)>& atPair) {
     std::sort(levels.begin(), levels.end());
     for (size_t i = 0; i + 1 < levels.size(); ++i) {
         if (levels[i] == levels[i + 1]) {

@@ -9,7 +9,7 @@ namespace game {
 
 // One worker slot. Its first child is its worker whenever NowLevel is not −1.
 class Point : public BaseBehaviour {
-public:
+  public:
     int NowLevel = -1;
     AIPoint aIPoint = AIPoint::UpperRightPoint;
     RangePoint rangePoint = RangePoint::RemotePoint;

@@ -16,7 +16,8 @@ namespace game {
 namespace {
 engine::BoxCollider& ColliderOf(engine::Component& weapon) {
     auto* collider = weapon.GetComponent<engine::BoxCollider>();
-    if (!collider) throw engine::MissingReferenceError("weapon " + weapon.gameObject().Path() + " has no box collider");
+    if (!collider)
+        throw engine::MissingReferenceError("weapon " + weapon.gameObject().Path() + " has no box collider");
     return *collider;
 }
 }  // namespace
@@ -49,7 +50,8 @@ void Weapon::OnTriggerEnter(engine::Collider& other) {
 }
 
 void CloseInWeapon::OnFrame() {
-    if (engine::Engine::Current().developerMode() && engine::Engine::Current().input().GetKeyDown("q")) Attack();
+    if (engine::Engine::Current().developerMode() && engine::Engine::Current().input().GetKeyDown("q"))
+        Attack();
 }
 
 void CloseInWeapon::OnTriggerEnter(engine::Collider& other) {

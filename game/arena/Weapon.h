@@ -10,7 +10,7 @@ namespace game {
 // The base of the player's tap weapons. Enabling one turns it to startV3 and attacks: a melee
 // weapon swings to endV3; a thrown one spins (RangedWeapon). A trigger entry on the character pays.
 class Weapon : public BaseBehaviour {
-public:
+  public:
     engine::Vector3 startV3{0, 0, 0};
     engine::Vector3 endV3{0, 0, 0};
     engine::Vector3 offset{0, 0, 0};
@@ -34,7 +34,7 @@ public:
 
 // A melee tap weapon: its swing pays at most once, and its first contact of any kind ends it.
 class CloseInWeapon : public Weapon {
-public:
+  public:
     void OnFrame() override;
     void Attack() override { Weapon::Attack(); }
     void OnTriggerEnter(engine::Collider& other) override;
@@ -42,7 +42,7 @@ public:
 
 // A thrown tap weapon: flies with its rigid body, spins, and hangs on the character when it hits.
 class RangedWeapon : public Weapon {
-public:
+  public:
     // A throw that has hit nothing after this long is hidden: it is far out of sight by then, and
     // misses must not pile up as clones flying on for ever.
     static constexpr float kMissLifetime = 6;
@@ -52,14 +52,14 @@ public:
     void OnTriggerEnter(engine::Collider&) override {}
     void OnCollisionEnter(const engine::Collision& collision) override;
 
-private:
+  private:
     bool struck_ = false;
     engine::Task HideIfMissed();
 };
 
 // The spin of a thrown weapon, on a child of it.
 class WeaponRotate : public BaseBehaviour {
-public:
+  public:
     float speed = 800;
 
     void BeginRotate(const engine::Vector3& euler);
@@ -70,7 +70,7 @@ public:
         t.Field("speed", &WeaponRotate::speed);
     }
 
-private:
+  private:
     float duration_ = 0.1f;
     engine::Tween spinTween_;
 };

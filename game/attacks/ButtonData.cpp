@@ -16,16 +16,21 @@
 namespace game {
 
 namespace {
-engine::Prefs& Store() { return engine::Engine::Current().prefs(); }
+engine::Prefs& Store() {
+    return engine::Engine::Current().prefs();
+}
 
 template <class T>
 T& Need(engine::Component& owner, T* found, const char* what) {
-    if (!found) throw engine::MissingReferenceError("weapon button " + owner.gameObject().Path() + " has no " + what);
+    if (!found)
+        throw engine::MissingReferenceError("weapon button " + owner.gameObject().Path() + " has no " + what);
     return *found;
 }
 }  // namespace
 
-void ButtonData::StoreState(ButtonState value) { Store().SetInt(ButtonNameString, static_cast<int>(value)); }
+void ButtonData::StoreState(ButtonState value) {
+    Store().SetInt(ButtonNameString, static_cast<int>(value));
+}
 
 void ButtonData::OnStart() {
     Init();

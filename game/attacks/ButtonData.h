@@ -10,7 +10,7 @@ namespace game {
 // One weapon button of the bar: locked, for sale at a price, or owned. Its first child is the
 // price label. The state lives in the store under the weapon's name.
 class ButtonData : public BaseBehaviour {
-public:
+  public:
     std::string ButtonNameString;
     float ButtonMoney = 0;
     ButtonState state = ButtonState::LockButton;
@@ -36,7 +36,7 @@ public:
         t.Field("EnoughMoney", &ButtonData::EnoughMoney);
     }
 
-private:
+  private:
     void StoreState(ButtonState value);
 };
 

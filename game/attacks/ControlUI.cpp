@@ -12,12 +12,15 @@ namespace game {
 
 namespace {
 constexpr std::pair<const char*, WeaponType> kWeapons[] = {
-    {"Knife", WeaponType::Knife},     {"BaseballBit", WeaponType::BaseballBit}, {"Shuriken", WeaponType::Shuriken},
-    {"ShurikenBig", WeaponType::ShurikenBig}, {"Axe", WeaponType::Axe},         {"Grenade", WeaponType::Grenade},
-    {"Hatchet", WeaponType::Hatchet}, {"Revolver", WeaponType::Revolver},       {"Cleaver", WeaponType::Cleaver},
+    {"Knife", WeaponType::Knife},       {"BaseballBit", WeaponType::BaseballBit},
+    {"Shuriken", WeaponType::Shuriken}, {"ShurikenBig", WeaponType::ShurikenBig},
+    {"Axe", WeaponType::Axe},           {"Grenade", WeaponType::Grenade},
+    {"Hatchet", WeaponType::Hatchet},   {"Revolver", WeaponType::Revolver},
+    {"Cleaver", WeaponType::Cleaver},
 };
 // What the developer key P puts on sale, in this order.
-constexpr const char* kDeveloperUnlocks[] = {"Revolver", "Axe", "Knife", "Cleaver", "Shuriken", "ShurikenBig"};
+constexpr const char* kDeveloperUnlocks[] = {"Revolver", "Axe",      "Knife",
+                                             "Cleaver",  "Shuriken", "ShurikenBig"};
 }  // namespace
 
 void ControlUI::UpgradeWeaponMode(std::string_view Name) {
@@ -30,7 +33,8 @@ void ControlUI::OnStart() {
     Nowbuttton = engine::Engine::Current().prefs().GetString(NameCode::Nowbuttton, NameCode::PoolBaseballBit);
     UpgradeWeaponMode(Nowbuttton);
     ButtonList.clear();
-    for (ButtonData* button : gameObject().GetComponentsInChildren<ButtonData>(false)) ButtonList.emplace_back(button);
+    for (ButtonData* button : gameObject().GetComponentsInChildren<ButtonData>(false))
+        ButtonList.emplace_back(button);
 }
 
 void ControlUI::OnFrame() {

@@ -12,7 +12,7 @@ namespace game {
 // The weapon bar: puts a weapon on sale when a merge first reaches its worker's level, and makes
 // a weapon the current one.
 class ControlUI : public SingletonManager<ControlUI> {
-public:
+  public:
     std::vector<engine::Ref<ButtonData>> ButtonList;
     std::string Nowbuttton;
 

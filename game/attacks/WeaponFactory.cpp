@@ -20,16 +20,35 @@ namespace game {
 
 void WeaponFactory::Attack(WeaponType weapon) {
     switch (weapon) {
-        case WeaponType::Ball: DoThrow(NameCode::PoolBall); break;
-        case WeaponType::Knife: DoThrow(NameCode::PoolKnife); break;
-        case WeaponType::BaseballBit: HitBossWithCloseInWeapon(NameCode::PoolBaseballBit); break;
-        case WeaponType::Shuriken: DoThrow(NameCode::PoolShuriken); break;
-        case WeaponType::ShurikenBig: DoThrow(NameCode::PoolShurikenBig); break;
-        case WeaponType::Axe: HitBossWithCloseInWeapon(NameCode::PoolAxe); break;
-        case WeaponType::Grenade: DoThrow(NameCode::PoolGrenade); break;
-        case WeaponType::Revolver: Revolver(NameCode::PoolRevolver); break;
-        case WeaponType::Cleaver: DoThrow(NameCode::PoolCleaver); break;
-        default: break;  // Bomb, Plunger, Dart, Hatchet and anything else: no attack
+        case WeaponType::Ball:
+            DoThrow(NameCode::PoolBall);
+            break;
+        case WeaponType::Knife:
+            DoThrow(NameCode::PoolKnife);
+            break;
+        case WeaponType::BaseballBit:
+            HitBossWithCloseInWeapon(NameCode::PoolBaseballBit);
+            break;
+        case WeaponType::Shuriken:
+            DoThrow(NameCode::PoolShuriken);
+            break;
+        case WeaponType::ShurikenBig:
+            DoThrow(NameCode::PoolShurikenBig);
+            break;
+        case WeaponType::Axe:
+            HitBossWithCloseInWeapon(NameCode::PoolAxe);
+            break;
+        case WeaponType::Grenade:
+            DoThrow(NameCode::PoolGrenade);
+            break;
+        case WeaponType::Revolver:
+            Revolver(NameCode::PoolRevolver);
+            break;
+        case WeaponType::Cleaver:
+            DoThrow(NameCode::PoolCleaver);
+            break;
+        default:
+            break;  // Bomb, Plunger, Dart, Hatchet and anything else: no attack
     }
 }
 
@@ -84,7 +103,8 @@ void WeaponFactory::Revolver(std::string_view weaponName) {
     TweenForDelay(0.4f, [gunRef, target] {
         if (!gunRef) return;
         const engine::Vector3 v = GetInspectorRotationValueMethod(*gunRef);
-        engine::Log::Info("revolver " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z));
+        engine::Log::Info("revolver " + std::to_string(v.x) + " " + std::to_string(v.y) + " " +
+                          std::to_string(v.z));
         engine::TweenLocalRotate(*gunRef, {v.x, v.y, v.z - 60}, 0.1f).OnComplete([gunRef, target, v] {
             if (!gunRef) return;
             engine::GameObject& bullet = LPoolManager::Release(NameCode::PoolBall);
@@ -115,7 +135,9 @@ engine::Vector3 WeaponFactory::GetInspectorRotationValueMethod(const engine::Tra
     return rounded;
 }
 
-engine::Task WeaponFactory::DelayHide(engine::ParticleSystem* effect) { return HideEffectAfter(effect, 0.4f); }
+engine::Task WeaponFactory::DelayHide(engine::ParticleSystem* effect) {
+    return HideEffectAfter(effect, 0.4f);
+}
 
 RA_COMPONENT(WeaponFactory);
 

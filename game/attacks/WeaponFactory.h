@@ -17,7 +17,7 @@ namespace game {
 // Turns a tap into an attack with the current weapon: a throw from the camera along the pointer
 // ray, a melee swing placed on the struck point of the body, or a revolver shot.
 class WeaponFactory : public SingletonManager<WeaponFactory> {
-public:
+  public:
     engine::Vector3 offse{0, 0, 0};
     float Speed = 0;
     float money = 0;
@@ -42,7 +42,8 @@ public:
     // The main camera's ray through the pointer; false without a main camera.
     static bool PointerRay(engine::Ray& ray);
     // The pointer ray cast at the body: at most 100 units, the "Ragdoll" layer only.
-    static bool CastAtBody(const engine::Ray& ray, engine::Vector3& point, engine::Collider** collider = nullptr);
+    static bool CastAtBody(const engine::Ray& ray, engine::Vector3& point,
+                           engine::Collider** collider = nullptr);
 };
 
 }  // namespace game

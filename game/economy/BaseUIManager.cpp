@@ -11,8 +11,10 @@ namespace game {
 void BaseUIManager::OnCreate() {
     imagelist.clear();
     textlist.clear();
-    for (engine::Image* image : gameObject().GetComponentsInChildren<engine::Image>(true)) imagelist.emplace_back(image);
-    for (engine::Text* text : gameObject().GetComponentsInChildren<engine::Text>(true)) textlist.emplace_back(text);
+    for (engine::Image* image : gameObject().GetComponentsInChildren<engine::Image>(true))
+        imagelist.emplace_back(image);
+    for (engine::Text* text : gameObject().GetComponentsInChildren<engine::Text>(true))
+        textlist.emplace_back(text);
     Adapt();
 }
 
@@ -26,9 +28,15 @@ void BaseUIManager::Hide() {
     LHide();
 }
 
-void BaseUIManager::LShow() { gameObject().SetActive(true); }
-void BaseUIManager::LHide() { gameObject().SetActive(false); }
-void BaseUIManager::Adapt() { rect = GetComponent<engine::RectTransform>(); }
+void BaseUIManager::LShow() {
+    gameObject().SetActive(true);
+}
+void BaseUIManager::LHide() {
+    gameObject().SetActive(false);
+}
+void BaseUIManager::Adapt() {
+    rect = GetComponent<engine::RectTransform>();
+}
 
 template <class Visit>
 void BaseUIManager::ForEachElement(std::string_view except, Visit&& visit) {

@@ -17,7 +17,7 @@ namespace game {
 // The base of every screen panel: shows and hides the panel's object and keeps every image and
 // text inside it, so they can be scaled or coloured together, sparing the elements of one name.
 class BaseUIManager : public BaseBehaviour {
-public:
+  public:
     std::vector<engine::Ref<engine::Image>> imagelist;
     std::vector<engine::Ref<engine::Text>> textlist;
     engine::Ref<engine::RectTransform> rect;
@@ -43,7 +43,7 @@ public:
         t.Field("ShowIng", &BaseUIManager::ShowIng);
     }
 
-private:
+  private:
     template <class Visit>
     void ForEachElement(std::string_view except, Visit&& visit);
 };

@@ -20,7 +20,9 @@ namespace game {
 double CoinManager::coin = 0;
 
 namespace {
-engine::Prefs& Store() { return engine::Engine::Current().prefs(); }
+engine::Prefs& Store() {
+    return engine::Engine::Current().prefs();
+}
 }  // namespace
 
 double CoinManager::LoadBalance() {
@@ -30,7 +32,8 @@ double CoinManager::LoadBalance() {
     const char* end = exact.data() + exact.size();
     auto [ptr, ec] = std::from_chars(exact.data(), end, value);
     // The exact text wins unless the float was changed without it (an older save, a hand edit).
-    if (!exact.empty() && ec == std::errc() && ptr == end && std::isfinite(value) && static_cast<float>(value) == stored)
+    if (!exact.empty() && ec == std::errc() && ptr == end && std::isfinite(value) &&
+        static_cast<float>(value) == stored)
         return value;
     return stored;
 }
@@ -46,7 +49,9 @@ void CoinManager::OnStart() {
     startScale_MoneyIcon = coinImage->localScale();
 }
 
-void CoinManager::ShowBalance() { coinCountText->text = MagicTools::ConvertToKMGString(static_cast<float>(coin), 2); }
+void CoinManager::ShowBalance() {
+    coinCountText->text = MagicTools::ConvertToKMGString(static_cast<float>(coin), 2);
+}
 
 void CoinManager::UpdateMoney(float value) {
     if (value > 0) value = value * UIManager::GetPanel<UpgradePanel>().MoneyRatio;
@@ -55,7 +60,8 @@ void CoinManager::UpdateMoney(float value) {
     DataManager::SetFloatKey(NameCode::PreTotalMoney, static_cast<float>(coin));
     char text[32];
     auto [ptr, ec] = std::to_chars(text, text + sizeof text, coin);
-    Store().SetString(DataManager::SceneKey(kExactKey), std::string_view(text, static_cast<size_t>(ptr - text)));
+    Store().SetString(DataManager::SceneKey(kExactKey),
+                      std::string_view(text, static_cast<size_t>(ptr - text)));
     UIManager::GetPanel<UpgradePanel>().UpadteUpgradePanel();
 }
 

@@ -16,7 +16,7 @@ namespace game {
 // stored as the float it always was under the scene-scoped "TotalMoney", and exactly, as text,
 // under the scene-scoped "TotalMoneyExact", which is read first when it agrees with the float.
 class CoinManager : public SingletonManager<CoinManager> {
-public:
+  public:
     engine::Ref<engine::Text> coinCountText;
     engine::Ref<engine::Transform> coinImage;
     engine::Vector3 startScale_MoneyIcon{1, 1, 1};
@@ -41,7 +41,7 @@ public:
         t.Field("startScale_MoneyIcon", &CoinManager::startScale_MoneyIcon);
     }
 
-private:
+  private:
     void ShowBalance();
     static double LoadBalance();
 };

@@ -19,7 +19,6 @@ void SetUnit(std::string& unit, char letter) {
     unit.push_back(letter);
 }
 
-
 NumberCulture& CurrentCulture() {
     static NumberCulture culture;
     return culture;

@@ -26,7 +26,8 @@ engine::GameObject& LPoolManager::ReleaseMoney(const Decimal& money, const engin
     engine::Ref<engine::Text> label = text;
     engine::Transform& transform = object.transform();
     engine::TweenMove(transform, transform.position() + engine::Vector3(-10, 10, 0), 1.0f);
-    engine::TweenTo<float>([label] { return label->color.a; }, [label](float a) { label->color.a = a; }, 0.0f, 1.0f)
+    engine::TweenTo<float>([label] { return label->color.a; }, [label](float a) { label->color.a = a; }, 0.0f,
+                           1.0f)
         .SetTarget(*text)
         .OnComplete([target] {
             if (target) target->SetActive(false);

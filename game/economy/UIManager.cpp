@@ -10,13 +10,14 @@ engine::Ref<UIManager> UIManager::instance;
 
 void UIManager::OnCreate() {
     UIList.clear();
-    for (BaseUIManager* panel : gameObject().GetComponentsInChildren<BaseUIManager>(true)) UIList.emplace_back(panel);
+    for (BaseUIManager* panel : gameObject().GetComponentsInChildren<BaseUIManager>(true))
+        UIList.emplace_back(panel);
     UIDic.clear();
     for (const auto& panel : UIList) {
         // One panel per class; a second one of a class is left out and said so.
         if (!UIDic.emplace(panel->TypeName(), panel).second)
-            engine::Log::Warning("UIManager: a second " + panel->TypeName() + " on " + panel->gameObject().Path() +
-                                 " is not registered");
+            engine::Log::Warning("UIManager: a second " + panel->TypeName() + " on " +
+                                 panel->gameObject().Path() + " is not registered");
     }
     instance = this;
 }

@@ -11,7 +11,7 @@ namespace game {
 // On the UI root: files every panel beneath it (inactive ones included) under its class name, once,
 // at creation; panels are then found, shown and hidden by class.
 class UIManager : public BaseBehaviour {
-public:
+  public:
     std::vector<engine::Ref<BaseUIManager>> UIList;
     std::map<std::string, engine::Ref<BaseUIManager>, std::less<>> UIDic;
     static engine::Ref<UIManager> instance;
@@ -31,7 +31,7 @@ public:
         GetPanel<T>().Hide();
     }
 
-private:
+  private:
     static BaseUIManager& Find(const std::string& className);
 };
 

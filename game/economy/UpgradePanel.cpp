@@ -18,7 +18,9 @@
 namespace game {
 
 namespace {
-engine::Prefs& Store() { return engine::Engine::Current().prefs(); }
+engine::Prefs& Store() {
+    return engine::Engine::Current().prefs();
+}
 }  // namespace
 
 float UpgradePanel::RaisePrice(float price, float factor) {
@@ -57,7 +59,8 @@ void UpgradePanel::UpadteUpgradePanel() {
     // The slot queries run only when the price is covered, and stop once the answer is known.
     btn_AddPeople->interactable = AddPeopleNowMoney <= coin && slots.JujedClose();
     btn_MergePeople->interactable =
-        MergePeopleNowMoney <= coin && ((slots.JudgeFiXPeople1() && slots.JujedRemoteEmpty()) || slots.JudgeRotate());
+        MergePeopleNowMoney <= coin &&
+        ((slots.JudgeFiXPeople1() && slots.JujedRemoteEmpty()) || slots.JudgeRotate());
     btn_Earning->interactable = EarningNowMoney <= coin;
     if (addPeopleLeve1 >= maxaddPeopleLeve1) AddPeopleratio = 1.03f;
     if (mergePeopleLeve1 >= maxmergePeopleLeve1) MergePeopleratio = 1.03f;

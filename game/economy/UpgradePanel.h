@@ -14,7 +14,7 @@ namespace game {
 // factor, which becomes 1.03 once the button's purchase count reaches its maximum. A button is
 // enabled only while the balance covers its price and the slots allow its action.
 class UpgradePanel : public BaseUIManager {
-public:
+  public:
     engine::Ref<engine::Button> btn_AddPeople;
     engine::Ref<engine::Text> needMoney_AddPeople;
     float AddPeopleNowMoney = 0;
@@ -73,7 +73,7 @@ public:
         t.Field("Earningratio", &UpgradePanel::Earningratio);
     }
 
-private:
+  private:
     void SetPriceText(engine::Text& text, float price);
 };
 

@@ -6,7 +6,8 @@
 namespace game {
 
 void BaseBehaviour::TweenForDelay(float delayedTimer, std::function<void()> action, int loopTimes) {
-    engine::TweenDelayedCall(delayedTimer, [action = std::move(action)] { action(); }, loopTimes);
+    engine::TweenDelayedCall(
+        delayedTimer, [action = std::move(action)] { action(); }, loopTimes);
 }
 
 void BaseBehaviour::TweenForDelay(float delayedTimer, int& loopTimes) {

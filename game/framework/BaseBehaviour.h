@@ -8,7 +8,7 @@ namespace game {
 
 // The base of the game's behaviours: the engine's behaviour plus two delayed calls.
 class BaseBehaviour : public engine::Behaviour {
-public:
+  public:
     // Runs `action` after `delayedTimer` seconds of game time, at the end of each of `loopTimes`
     // cycles (0 → once, −1 or below → until stopped, n → n times). It is not bound to this object:
     // it runs to its end even if this object is disabled or removed meanwhile.

@@ -9,12 +9,16 @@
 namespace game {
 
 namespace {
-engine::Prefs& Store() { return engine::Engine::Current().prefs(); }
+engine::Prefs& Store() {
+    return engine::Engine::Current().prefs();
+}
 }  // namespace
 
 GameData DataManager::gameData;
 
-void DataManager::OnCreate() { UpdateData(); }
+void DataManager::OnCreate() {
+    UpdateData();
+}
 
 std::string DataManager::SceneKey(std::string_view key) {
     std::string scoped = engine::Engine::Current().scene().name();
@@ -22,12 +26,24 @@ std::string DataManager::SceneKey(std::string_view key) {
     return scoped;
 }
 
-int DataManager::GetKey(std::string_view key) { return Store().GetInt(SceneKey(key), -1); }
-void DataManager::SetKey(std::string_view key, int value) { Store().SetInt(SceneKey(key), value); }
-float DataManager::GetFloatKey(std::string_view key) { return Store().GetFloat(SceneKey(key), 0.0f); }
-void DataManager::SetFloatKey(std::string_view key, float value) { Store().SetFloat(SceneKey(key), value); }
-int DataManager::GetCommonKey(std::string_view key) { return Store().GetInt(key, -1); }
-void DataManager::SetCommonKey(std::string_view key, int value) { Store().SetInt(key, value); }
+int DataManager::GetKey(std::string_view key) {
+    return Store().GetInt(SceneKey(key), -1);
+}
+void DataManager::SetKey(std::string_view key, int value) {
+    Store().SetInt(SceneKey(key), value);
+}
+float DataManager::GetFloatKey(std::string_view key) {
+    return Store().GetFloat(SceneKey(key), 0.0f);
+}
+void DataManager::SetFloatKey(std::string_view key, float value) {
+    Store().SetFloat(SceneKey(key), value);
+}
+int DataManager::GetCommonKey(std::string_view key) {
+    return Store().GetInt(key, -1);
+}
+void DataManager::SetCommonKey(std::string_view key, int value) {
+    Store().SetInt(key, value);
+}
 
 void DataManager::DoOnce(std::string_view key, const std::function<void(bool)>& action) {
     if (GetKey(key) == -1) {

@@ -11,7 +11,7 @@ namespace game {
 // The data service: preferences scoped to the active scene (its name followed by the key), plain
 // keys, once-flags, and the game record. All of it is static; the component only builds the record.
 class DataManager : public BaseFuncManager {
-public:
+  public:
     static GameData gameData;
 
     void OnCreate() override;

@@ -11,7 +11,7 @@ namespace game {
 // The service registry: every service on its own object and all its descendants (inactive ones
 // included), keyed by the plain name of its concrete type. Built once, at creation.
 class FuncManager : public BaseBehaviour {
-public:
+  public:
     std::vector<engine::Ref<BaseFuncManager>> managers;
     std::map<std::string, engine::Ref<BaseFuncManager>, std::less<>> managerDict;
     static engine::Ref<FuncManager> instance;

@@ -10,7 +10,7 @@ namespace game {
 // Two game-wide settings: the player's current weapon (for this run only) and the workers' attack
 // interval (a scene value).
 class GameManager : public SingletonManager<GameManager> {
-public:
+  public:
     static WeaponType weapon;
     float IntervalTime = 0;
     int ButtonName = 0;

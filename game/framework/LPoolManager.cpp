@@ -26,7 +26,8 @@ void LPoolManager::InitPools() {
 
         engine::Transform* parent = &transform();
         if (pool.poolType == PoolType::UI) {
-            if (!worldCanvas) throw engine::MissingReferenceError("no world-space canvas for the pool " + name);
+            if (!worldCanvas)
+                throw engine::MissingReferenceError("no world-space canvas for the pool " + name);
             parent = &worldCanvas->transform();
         } else if (pool.poolType == PoolType::ScreenUI) {
             if (!overlayCanvas) throw engine::MissingReferenceError("no overlay canvas for the pool " + name);
@@ -51,7 +52,9 @@ Pool& LPoolManager::Get(std::string_view key) {
     return *pool;
 }
 
-engine::GameObject& LPoolManager::Release(std::string_view key) { return Get(key).PreparedObject(); }
+engine::GameObject& LPoolManager::Release(std::string_view key) {
+    return Get(key).PreparedObject();
+}
 
 engine::GameObject& LPoolManager::Release(std::string_view key, const engine::Vector3& pos) {
     return Get(key).PreparedObject(pos);
@@ -63,13 +66,15 @@ engine::GameObject& LPoolManager::Release(std::string_view key, const engine::Ve
 }
 
 engine::GameObject& LPoolManager::Release(std::string_view key, const engine::Vector3& pos,
-                                          const engine::Quaternion& rotation, const engine::Vector3& localScale) {
+                                          const engine::Quaternion& rotation,
+                                          const engine::Vector3& localScale) {
     return Get(key).PreparedObject(pos, rotation, localScale);
 }
 
 void LPoolManager::DestroyAll() {
     for (auto& [name, entry] : dic)
-        if (entry.owner && entry.owner->pools[entry.index].initialized()) entry.owner->pools[entry.index].DesAll();
+        if (entry.owner && entry.owner->pools[entry.index].initialized())
+            entry.owner->pools[entry.index].DesAll();
 }
 
 RA_COMPONENT(LPoolManager);

@@ -14,7 +14,7 @@ namespace game {
 // The object pool service: one pool per template of the scene's configuration, filled at creation.
 // Callers ask by template name for a shown clone and hand it back by hiding it.
 class LPoolManager : public BaseFuncManager {
-public:
+  public:
     std::vector<Pool> pools;
 
     void OnCreate() override;
@@ -22,9 +22,10 @@ public:
     // A shown clone of the named template; throws MissingKeyError for an unknown name.
     static engine::GameObject& Release(std::string_view key);
     static engine::GameObject& Release(std::string_view key, const engine::Vector3& pos);
-    static engine::GameObject& Release(std::string_view key, const engine::Vector3& pos, const engine::Quaternion& rotation);
-    static engine::GameObject& Release(std::string_view key, const engine::Vector3& pos, const engine::Quaternion& rotation,
-                                       const engine::Vector3& localScale);
+    static engine::GameObject& Release(std::string_view key, const engine::Vector3& pos,
+                                       const engine::Quaternion& rotation);
+    static engine::GameObject& Release(std::string_view key, const engine::Vector3& pos,
+                                       const engine::Quaternion& rotation, const engine::Vector3& localScale);
     // The floating "+" text of a payment at a world point: the amount after the earnings ratio,
     // rising and fading from the point's place on the screen. Pays nothing itself.
     static engine::GameObject& ReleaseMoney(const Decimal& money, const engine::Vector3& worldPos);
@@ -38,7 +39,7 @@ public:
         t.Field("pools", &LPoolManager::pools);
     }
 
-private:
+  private:
     void InitPools();
 
     // Pools by template name: the service that owns each and its index there, so a pool of a

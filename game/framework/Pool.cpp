@@ -21,11 +21,14 @@ engine::GameObject& Pool::Copy() {
 
 void Pool::PushBack(engine::GameObject& clone) {
     // The back of the ring is just before the front.
-    queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(head_), engine::Ref<engine::GameObject>(clone));
+    queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(head_),
+                  engine::Ref<engine::GameObject>(clone));
     if (queue_.size() > 1) head_ = (head_ + 1) % queue_.size();
 }
 
-void Pool::MoveFrontToBack() { head_ = (head_ + 1) % queue_.size(); }
+void Pool::MoveFrontToBack() {
+    head_ = (head_ + 1) % queue_.size();
+}
 
 engine::GameObject& Pool::AvailableObject() {
     if (queue_.empty()) {
@@ -57,7 +60,8 @@ engine::GameObject& Pool::PreparedObject(const engine::Vector3& position) {
     return clone;
 }
 
-engine::GameObject& Pool::PreparedObject(const engine::Vector3& position, const engine::Quaternion& rotation) {
+engine::GameObject& Pool::PreparedObject(const engine::Vector3& position,
+                                         const engine::Quaternion& rotation) {
     engine::GameObject& clone = PreparedObject(position);
     clone.transform().SetRotation(rotation);
     return clone;

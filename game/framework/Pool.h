@@ -1,10 +1,10 @@
 #pragma once
 #include <vector>
 
-#include "engine/scene/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/Reflect.h"
 
 namespace game {
 
@@ -44,7 +44,7 @@ struct Pool {
         t.Field("repeat", &Pool::repeat);
     }
 
-private:
+  private:
     engine::GameObject& Copy();
     engine::GameObject& AvailableObject();
     engine::GameObject& Front() const { return *queue_[head_]; }

@@ -12,20 +12,21 @@ namespace game {
 // Registration happens in the creation handler; classes that override it call it first.
 template <class T>
 class SingletonManager : public BaseBehaviour {
-public:
+  public:
     static engine::Ref<T> instance;
 
     static engine::Ref<T> Instance() { return instance; }
     // True while `instance` names a live object.
     static bool IsInitialized() { return static_cast<bool>(instance); }
 
-protected:
+  protected:
     void OnCreate() override {
         if (instance) {
             // A second one: the registered object stays; the newcomer goes.
             if (instance.get() != static_cast<T*>(this)) {
                 engine::Log::Warning(TypeName() + ": " + gameObject().Path() + " is a second instance; " +
-                                     instance->gameObject().Path() + " stays registered and this one is removed");
+                                     instance->gameObject().Path() +
+                                     " stays registered and this one is removed");
                 scene().Destroy(*this);
             }
             return;

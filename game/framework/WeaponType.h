@@ -24,8 +24,9 @@ enum class WeaponType {
 
 template <>
 struct engine::EnumNames<game::WeaponType> {
-    static constexpr const char* values[] = {"Ball",     "Knife", "Bomb",    "Plunger", "Dart",     "BaseballBit", "Shuriken",
-                                             "ShurikenBig", "Axe", "Grenade", "Hatchet", "Revolver", "Cleaver"};
+    static constexpr const char* values[] = {"Ball",        "Knife",    "Bomb",        "Plunger", "Dart",
+                                             "BaseballBit", "Shuriken", "ShurikenBig", "Axe",     "Grenade",
+                                             "Hatchet",     "Revolver", "Cleaver"};
     static constexpr const char* const* names = values;
     static constexpr int count = 13;
 };

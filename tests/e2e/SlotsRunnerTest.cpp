@@ -4,13 +4,13 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kSlots[] = {"UpperLeftPoint",       "UpperRightPoint",      "DownLeftPoint",
-                                  "DownRightPoint",       "RemoteUpperLeftPoint", "RemoteUpperRightPoint",
-                                  "RemoteLeftMidPoint",   "RemoteRightMidPoint",  "RemoteDownLeftPoint",
+constexpr const char* kSlots[] = {"UpperLeftPoint",      "UpperRightPoint",      "DownLeftPoint",
+                                  "DownRightPoint",      "RemoteUpperLeftPoint", "RemoteUpperRightPoint",
+                                  "RemoteLeftMidPoint",  "RemoteRightMidPoint",  "RemoteDownLeftPoint",
                                   "RemoteDownRightPoint"};
 
 class SlotsRunnerTest : public RunnerTest {
-protected:
+  protected:
     Json RunAndDump(std::vector<std::string> prefs) {
         const fs::path dump = dir_ / "out.json";
         std::vector<std::string> args{"--frames", "3", "--dump-state", dump.string()};
@@ -62,14 +62,16 @@ TEST_F(SlotsRunnerTest, AFreshGameHasOneBatWorkerUpperLeftAndWritesNoSlotKey) {
 TEST_F(SlotsRunnerTest, AStoredLevelIsRestoredExactly) {
     std::vector<std::string> prefs;
     for (const char* slot : kSlots)
-        prefs.push_back(std::string(slot) + "=int:" + (std::string(slot) == "RemoteDownLeftPoint" ? "3" : "-1"));
+        prefs.push_back(std::string(slot) +
+                        "=int:" + (std::string(slot) == "RemoteDownLeftPoint" ? "3" : "-1"));
     const auto workers = Workers(RunAndDump(prefs));
     ASSERT_EQ(workers.size(), 1u);
     EXPECT_EQ(workers.at("RemoteDownLeftPoint"), std::vector<std::string>{"AICleaver"});
 }
 
 TEST_F(SlotsRunnerTest, ADamagedLevelIsLoggedAndTheOtherSlotsRestore) {
-    const Json dump = RunAndDump({"UpperLeftPoint=int:42", "UpperRightPoint=int:1", "RemoteLeftMidPoint=int:4"});
+    const Json dump =
+        RunAndDump({"UpperLeftPoint=int:42", "UpperRightPoint=int:1", "RemoteLeftMidPoint=int:4"});
     const auto workers = Workers(dump);
     EXPECT_FALSE(workers.contains("UpperLeftPoint"));
     EXPECT_EQ(workers.at("UpperRightPoint"), std::vector<std::string>{"AIAxe"});

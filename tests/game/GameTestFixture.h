@@ -10,7 +10,7 @@ namespace game::test {
 
 // A fresh engine with an in-memory store, a scene named "Main" and a fixed frame length.
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::ClearLines();
         engine_ = std::make_unique<engine::Engine>(7, "Main");
@@ -23,7 +23,7 @@ protected:
         for (int i = 0; i < count; ++i) engine_->Frame(dt);
     }
 
-private:
+  private:
     std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -22,7 +22,7 @@ inline constexpr std::array<const char*, 10> kSlots = {
 
 // The real Main scene on an in-memory store, started by one frame.
 class MainSceneTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { engine_.reset(); }
 
     // `seed` writes the store before the scene loads, as a saved game would be.
@@ -58,7 +58,7 @@ protected:
         Frames(1);
     }
 
-private:
+  private:
     std::unique_ptr<engine::Engine> engine_;
 };
 

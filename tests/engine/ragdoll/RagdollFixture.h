@@ -32,7 +32,6 @@ inline float AngleBetween(const Quaternion& a, const Quaternion& b) {
 // The physics tests' engine (whole frames of one fixed step each) with ragdoll parts to build.
 class RagdollTest : public physics_test::PhysicsTest {
   protected:
-
     // A body part: a box on layer 6 at a world position, under `parent`, jointed (ball joint with
     // the given limits in degrees, about its own axes) to `joinedTo` at `anchorWorld`, with a muscle and a
     // hit receiver.

@@ -476,8 +476,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0", "needs a \"type\""},
         BadCase{"UnknownObjectMember", R"({"scene": "Main", "objects": [{"name": "A", "colour": "red"}]})",
                 "scene.json", "/objects/0/colour", "unknown member 'colour'"},
-        BadCase{"MemberNamesAreEscapedInThePointer", R"({"scene": "Main", "objects": [{"name": "A", "a/b~c": 1}]})",
-                "scene.json", "/objects/0/a~1b~0c", "unknown member 'a/b~c'"},
+        BadCase{"MemberNamesAreEscapedInThePointer",
+                R"({"scene": "Main", "objects": [{"name": "A", "a/b~c": 1}]})", "scene.json",
+                "/objects/0/a~1b~0c", "unknown member 'a/b~c'"},
         BadCase{"UnknownLayerName", R"({"scene": "Main", "objects": [{"name": "A", "layer": "Lava"}]})",
                 "scene.json", "/objects/0/layer", "unknown layer 'Lava'"},
         BadCase{

@@ -14,7 +14,7 @@ namespace game::test {
 namespace {
 
 class WeaponBarTest : public MainSceneTest {
-protected:
+  protected:
     void StartWith(float balance, const std::function<void(engine::Prefs&)>& more = nullptr) {
         Start([&](engine::Prefs& p) {
             p.SetFloat("MainTotalMoney", balance);
@@ -23,7 +23,9 @@ protected:
     }
     std::string Path(const char* weapon) { return std::string("UI/WeaponBar/") + weapon; }
     ButtonData& Data(const char* weapon) { return *Object(Path(weapon)).GetComponent<ButtonData>(); }
-    bool Clickable(const char* weapon) { return Object(Path(weapon)).GetComponent<engine::Button>()->interactable; }
+    bool Clickable(const char* weapon) {
+        return Object(Path(weapon)).GetComponent<engine::Button>()->interactable;
+    }
     bool PriceShown(const char* weapon) { return Object(Path(weapon) + "/Price").activeSelf(); }
 };
 

@@ -10,7 +10,7 @@ namespace game::test {
 namespace {
 
 class CoinManagerTest : public MainSceneTest {
-protected:
+  protected:
     CoinManager& Ledger() { return *CoinManager::instance; }
     std::string Counter() { return Object("UI/MoneyCounter/MoneyCount").GetComponent<engine::Text>()->text; }
     void StartWithBalance(float balance, float ratio = 1.0f) {

@@ -17,7 +17,7 @@ class ShopPanel : public BaseUIManager {};
 
 // A UI root with two panels; the settings panel holds images and texts, one pair named "SettingBtn".
 class UIPanelsTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::GameObject& root = scene().CreateObject("UI");

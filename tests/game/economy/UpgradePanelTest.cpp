@@ -13,9 +13,8 @@
 namespace game::test {
 namespace {
 
-
 class UpgradePanelTest : public MainSceneTest {
-protected:
+  protected:
     void StartWith(float balance, std::array<int, 10> levels = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1}) {
         Start([&](engine::Prefs& p) {
             p.SetFloat("MainTotalMoney", balance);

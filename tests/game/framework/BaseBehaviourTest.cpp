@@ -13,7 +13,7 @@ class Caller : public BaseBehaviour {};
 
 // 0.02 s frames make the expected times exact frame counts.
 class DelayTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         caller = &scene().CreateObject("Caller").AddComponent<Caller>();
@@ -50,7 +50,8 @@ TEST_P(TweenForDelayTest, RunsAtTheEndOfEachCycle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TweenForDelayTest,
-                         ::testing::Values(DelayCase{2.0f, 0, 200, {2.0}}, DelayCase{0.5f, 3, 200, {0.5, 1.0, 1.5}},
+                         ::testing::Values(DelayCase{2.0f, 0, 200, {2.0}},
+                                           DelayCase{0.5f, 3, 200, {0.5, 1.0, 1.5}},
                                            DelayCase{0.5f, -1, 126, {0.5, 1.0, 1.5, 2.0, 2.5}},
                                            DelayCase{1.0f, 1, 100, {1.0}}));
 

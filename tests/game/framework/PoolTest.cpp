@@ -7,7 +7,7 @@ namespace game::test {
 namespace {
 
 class PoolTest : public GameTest {
-protected:
+  protected:
     // A pool service with one pool of `size` clones of a template named "Coin".
     LPoolManager& MakeService(int size, bool repeat = true) {
         auto& coin = scene().CreateTemplate("Coin");
@@ -53,11 +53,11 @@ TEST_F(PoolTest, EmptyPoolMakesAClone) {
 
 TEST_F(PoolTest, OnlyTheFrontCloneIsExamined) {
     MakeService(3);
-    LPoolManager::Release("Coin");                 // A
-    auto& b = LPoolManager::Release("Coin");       // B
-    LPoolManager::Release("Coin");                 // C
+    LPoolManager::Release("Coin");            // A
+    auto& b = LPoolManager::Release("Coin");  // B
+    LPoolManager::Release("Coin");            // C
     b.SetActive(false);
-    LPoolManager::Release("Coin");                 // A is at the front and still shown
+    LPoolManager::Release("Coin");  // A is at the front and still shown
     EXPECT_EQ(CoinPool().runTimeSize(), 4);
 }
 

@@ -15,7 +15,7 @@ namespace {
 class SubData : public DataManager {};
 
 class Solo : public SingletonManager<Solo> {
-public:
+  public:
     int starts = 0;
     void OnStart() override { ++starts; }
 };

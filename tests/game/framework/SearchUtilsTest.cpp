@@ -10,7 +10,7 @@ namespace {
 class Marker : public BaseBehaviour {};
 
 class SearchUtilsTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         root = &scene().CreateObject("Root");
