@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "engine/camera/Camera.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Haptics.h"
+#include "game/framework/LPoolManager.h"
+#include "game/settings/VibratorManager.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace game::test {
@@ -34,8 +40,11 @@ class UICameraTest : public GameTest {
         ui->orthographicSize = 8;
         uiObject.transform().SetPosition({100, 0, -10});
         controller = &uiObject.AddComponent<UICameraController>();
+        Build();
         Frames(1);
     }
+    // More of the scene, before it starts.
+    virtual void Build() {}
     engine::Camera* main = nullptr;
     engine::Camera* ui = nullptr;
     UICameraController* controller = nullptr;
@@ -66,6 +75,87 @@ TEST_F(UICameraTest, WithoutItsCameraOrAMainCameraTheConversionsStopWithAClearEr
     Frames(1);
     EXPECT_THROW(controller->UguiInUICameraToWorldPointInMainCamera({0, 0, 0}),
                  engine::MissingReferenceError);
+}
+
+// The same cameras with a pool of drops, a vibration service that is on, and an icon.
+class DropTest : public UICameraTest {
+  protected:
+    void Build() override {
+        auto& drop = scene().CreateTemplate("Drop");
+        auto& services = scene().CreateObject("Services");
+        Pool pool;
+        pool.size = 1;
+        pool.repeat = true;
+        pool.templateObject = &drop;
+        services.AddComponent<LPoolManager>().pools.push_back(pool);
+        services.AddComponent<VibratorManager>();
+        auto device = std::make_unique<engine::RecordingHapticDevice>(30);
+        recorder = device.get();
+        engine().Get<engine::Haptics>().SetDevice(std::move(device));
+        icon = &scene().CreateObject("Icon").transform();
+        icon->SetPosition({1, 3, 0});
+    }
+    void SetUp() override {
+        UICameraTest::SetUp();
+        VibratorManager::vibratorEnable = true;
+        VibratorManager::timer = 0;
+    }
+    void TearDown() override {
+        VibratorManager::vibratorEnable = false;
+        UICameraTest::TearDown();
+    }
+    engine::GameObject& Dropped() {
+        return scene().Find("Services/PoolDrop")->transform().GetChild(0).gameObject();
+    }
+
+    engine::RecordingHapticDevice* recorder = nullptr;
+    engine::Transform* icon = nullptr;
+};
+
+// Distance of `p` from the line through `a` and `b`.
+float OffLine(const engine::Vector3& p, const engine::Vector3& a, const engine::Vector3& b) {
+    return glm::length(glm::cross(p - a, glm::normalize(b - a)));
+}
+
+struct DropCase {
+    const char* name;
+    engine::Vector2 offset;
+    float speed;
+};
+
+TEST_F(DropTest, DropsFlyFromTheIconToTheTargetWithinTheirBowThenHideAndVibrate) {
+    const engine::Vector3 target{0, 0, 5};
+    const DropCase cases[] = {
+        {"no offset: a straight line", {0, 0}, 2},
+        {"a bow of up to 2 sideways and 1 in depth", {2, 1}, 2},
+        {"a quick one", {4, 0}, 0.5f},
+    };
+    for (const DropCase& c : cases) {
+        recorder->Clear();
+        const engine::Vector3 start =
+            controller->UguiInUICameraToWorldPointInMainCameraWithOutZ(icon->position());
+        controller->DropDownFromUI("Drop", *icon, target, c.offset, c.speed);
+        engine::GameObject& drop = Dropped();
+        ASSERT_TRUE(drop.activeSelf()) << c.name;
+        float furthest = 0;
+        const int frames = int(c.speed * 60);
+        for (int frame = 1; frame < frames; ++frame) {
+            Frames(1);
+            ASSERT_TRUE(drop.activeSelf()) << c.name << ", frame " << frame;
+            furthest = std::max(furthest, OffLine(drop.transform().position(), start, target));
+        }
+        // A quadratic curve strays at most half its control point's offset from its chord.
+        EXPECT_LE(furthest, glm::length(c.offset) * 0.5f + 1e-3f) << c.name;
+        if (c.offset == engine::Vector2(0, 0)) EXPECT_LT(furthest, 1e-3f) << c.name;
+        Frames(2);
+        EXPECT_FALSE(drop.activeSelf()) << c.name << ": hidden on arrival, back in its pool";
+        EXPECT_NEAR(glm::length(drop.transform().position() - target), 0, 1e-3f) << c.name;
+        EXPECT_EQ(recorder->CallList().size(), 1u) << c.name << ": one selection vibration";
+    }
+}
+
+TEST_F(DropTest, AnUnknownPoolStopsWithAClearError) {
+    EXPECT_THROW(controller->DropDownFromUI("Nothing", *icon, {0, 0, 0}, {1, 1}), engine::MissingKeyError);
 }
 
 }  // namespace
