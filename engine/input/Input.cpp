@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -38,7 +39,7 @@ void Input::MouseButtonUp(int button) {
 }
 
 void Input::MouseWheel(float notches) {
-    pendingWheel_ += notches;
+    if (std::isfinite(notches)) pendingWheel_ += notches;
 }
 
 void Input::Apply(const Pending& event) {

@@ -50,7 +50,7 @@ class Input {
     // The right (1) and middle (2) buttons; they make no touch. Other buttons are ignored.
     void MouseButtonDown(int button);
     void MouseButtonUp(int button);
-    // Wheel turns add up until the next frame begins.
+    // Wheel turns add up until the next frame begins; a non-finite turn is ignored.
     void MouseWheel(float notches);
 
     // Frame boundaries, called by the engine.

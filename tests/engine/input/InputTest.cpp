@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace engine {
@@ -84,6 +85,7 @@ TEST(InputTest, TheScrollWheelAxisAddsUpTheTurnsOfOneFrame) {
     EXPECT_EQ(input.GetAxis("Mouse ScrollWheel"), 0) << "a frame without turns reads 0";
     input.EndFrame();
     input.MouseWheel(-0.5f);
+    input.MouseWheel(std::nanf(""));
     input.BeginFrame();
     EXPECT_EQ(input.GetAxis("Mouse ScrollWheel"), -0.5f);
     EXPECT_EQ(input.GetAxis("Mouse Wheel"), 0) << "an unknown axis reads 0";
