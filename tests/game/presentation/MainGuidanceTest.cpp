@@ -5,6 +5,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/framework/NameCode.h"
 #include "tests/game/MainSceneFixture.h"
 
@@ -79,6 +80,30 @@ TEST_F(ArenaWallsTest, TwelveWallsStandAroundTheRimOnALayerThatMeetsOnlyTheBody)
         const float inner = std::hypot(centre.x, centre.z) - box->size.z / 2;
         EXPECT_NEAR(inner, 5.3f, 0.01f) << piece->gameObject().name;
         EXPECT_NEAR(centre.y, 0, 1e-4f);
+    }
+}
+
+TEST_F(ArenaWallsTest, AMissedThrowFliesThroughTheWallWhereABodyPartIsStopped) {
+    struct Case {
+        const char* layer;
+        bool stopped;
+    };
+    for (const Case c : {Case{"PlayerWeapon", false}, Case{"Weapon", false}, Case{"Ragdoll", true}}) {
+        Start();
+        // A box flying out of the arena towards the far rim, at 10 units a second, no gravity.
+        engine::GameObject& box = scene().CreateObject("Flyer");
+        box.layer = scene().layers().NameToLayer(c.layer);
+        box.transform().SetPosition({0, 1, 3});
+        box.AddComponent<engine::BoxCollider>().size = {0.3f, 0.3f, 0.3f};
+        auto& body = box.AddComponent<engine::Rigidbody>();
+        body.useGravity = false;
+        body.SetVelocity({0, 0, 10});
+        Frames(60);
+        const float z = box.transform().position().z;
+        if (c.stopped)
+            EXPECT_LT(z, 5.3f) << c.layer;
+        else
+            EXPECT_GT(z, 9.0f) << c.layer;
     }
 }
 
