@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include "engine/platform/Analytics.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -10,7 +12,11 @@ std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::f
     engine->SetDeveloperMode(options.dev);
     // The scene is checked whole before the store is touched, so a refused scene writes nothing.
     engine::LoadScene(engine->scene(), ScenePath(options.scene, assets), assets / "templates");
-    engine->SetPrefs(engine::Prefs::Open(options.dataDir.empty() ? DefaultDataDir() : options.dataDir));
+    const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    engine->SetPrefs(engine::Prefs::Open(dataDir));
+    engine->Get<engine::AppInfo>().SetDataFolder(dataDir);
+    engine->Get<engine::Analytics>().SetSink(
+        std::make_unique<engine::JsonLinesAnalyticsSink>(dataDir / engine::Analytics::kFileName));
     engine::Prefs& prefs = engine->prefs();
     for (const auto& pref : options.prefs) {
         switch (pref.type) {

@@ -13,6 +13,7 @@ import zlib
 # The weapon bar's cells are 140 x 150 reference pixels; the icons keep that shape.
 ICON_W, ICON_H = 120, 128
 COIN = 128
+FINGER_W, FINGER_H = 128, 160
 
 
 def hex_rgba(text, alpha=1.0):
@@ -387,11 +388,31 @@ def coin_icon():
     return c
 
 
+def finger_icon():
+    """A hand pointing up with its index finger, white with a dark outline: the tip is the hot spot
+    (at 36% of the width, on the top edge), as the hints place it."""
+    c = Canvas(FINGER_W, FINGER_H)
+    skin, line = hex_rgba("#FFFFFF"), hex_rgba("#2B2B2B")
+    index = capsule(46, 16, 46, 86, 13)
+    folded = union(capsule(68, 78, 70, 104, 12), capsule(88, 84, 90, 108, 11), capsule(106, 92, 106, 112, 10))
+    thumb = capsule(18, 112, 36, 92, 12)
+    palm = rounded_box(66, 122, 42, 28, 22)
+    hand = union(index, folded, thumb, palm)
+    c.shape(lambda x, y: hand(x - 3, y - 4), hex_rgba("#000000", 0.25))
+    c.outlined(hand, skin, line, 5)
+    # Creases between the folded fingers and the nail of the index finger.
+    for x in (79, 98):
+        c.shape(capsule(x, 96, x, 108, 1.6), hex_rgba("#9E9E9E"))
+    c.shape(rounded_box(46, 20, 6, 6, 5), hex_rgba("#F3D9CC"))
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "sprites")
     os.makedirs(out, exist_ok=True)
     sprites = {"coin": coin_icon(), "lock": lock_icon()}
+    sprites["finger"] = finger_icon()
     for name, draw in WEAPONS:
         sprites["weapon_" + name] = owned_icon(draw)
         sprites["weapon_" + name + "_sale"] = sale_icon(draw)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots: the game in a window under a private Xvfb server, once fresh and
-# once with all ten slots filled, each a few seconds in. Writes docs/screenshot-fresh.png and
-# docs/screenshot-full.png, cropped to the game window. Needs Xvfb, xdotool and ImageMagick
+# Takes the README's screenshots: the game in a window under a private Xvfb server, once fresh,
+# once with all ten slots filled, each a few seconds in, and once as the first-run hint's finger
+# reaches the character. Writes docs/screenshot-fresh.png, docs/screenshot-full.png and
+# docs/screenshot-first-run-hint.png, cropped to the game window. RA_SCREENSHOT_DISPLAY=:N uses a
+# running portrait X server instead of starting one. Needs Xvfb, xdotool and ImageMagick
 # (scripts/setup.sh installs them) and a built game: build/bin/ragdoll-arena, or the one given.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -20,12 +22,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A portrait screen like a phone's; Xvfb picks a free display number and writes it once it is ready.
-Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "take-screenshots: Xvfb did not start: $(cat "$work/xvfb.err")" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
+if [[ -n "${RA_SCREENSHOT_DISPLAY:-}" ]]; then
+    # A portrait X server that is already running (a shared machine hands out display numbers).
+    export DISPLAY="$RA_SCREENSHOT_DISPLAY"
+else
+    # A portrait screen like a phone's; Xvfb picks a free display number and writes it once it is ready.
+    Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+    xvfb=$!
+    for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+    [[ -s "$work/display" ]] || { echo "take-screenshots: Xvfb did not start: $(cat "$work/xvfb.err")" >&2; exit 1; }
+    export DISPLAY=":$(head -1 "$work/display")"
+fi
 export SDL_AUDIODRIVER=dummy
 
 # shot NAME SECONDS [game options...]: a fresh save each time.
@@ -53,3 +60,4 @@ for slot in UpperLeftPoint=0 UpperRightPoint=0 DownLeftPoint=1 DownRightPoint=1 
     full+=(--set-pref "${slot%=*}=int:${slot#*=}")
 done
 shot full 4 "${full[@]}"
+shot first-run-hint 2.3

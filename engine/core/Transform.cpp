@@ -47,6 +47,12 @@ Vector3 Transform::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
+void Transform::Rotate(const Vector3& axis, float degrees) {
+    if (glm::length(axis) < 1e-9f) return;
+    localRotation_ =
+        glm::normalize(localRotation_ * glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)));
+}
+
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
     const Vector3 direction = target - position();
     if (glm::length(direction) < 1e-9f) return;

@@ -33,6 +33,9 @@ class Transform : public Component {
     Vector3 right() const { return rotation() * vec3::right; }
     Vector3 up() const { return rotation() * vec3::up; }
 
+    // Turns by `degrees` about `axis` given in the object's own local axes (left-handed: a
+    // positive angle about up turns forward towards right).
+    void Rotate(const Vector3& axis, float degrees);
     // Turns so that forward points at `target` (world space).
     void LookAt(const Vector3& target, const Vector3& worldUp = vec3::up);
 

@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/TypeRegistry.h"
@@ -76,8 +77,10 @@ nlohmann::ordered_json DumpState(Engine& engine) {
     });
     out["objects"] = std::move(objects);
 
-    if (auto* haptics = engine.Find<Haptics>()) out["haptics"] = OJson::parse(haptics->Describe().dump());
+    // Always there, empty when nothing vibrated, so a reader never has to guess.
+    out["haptics"] = OJson::parse(engine.Get<Haptics>().Describe().dump());
     if (auto* audio = engine.Find<Audio>()) out["audio"] = OJson::parse(audio->Describe().dump());
+    out["analytics"] = OJson::parse(engine.Get<Analytics>().Describe().dump());
 
     OJson log = OJson::array();
     for (const auto& line : Log::Lines())

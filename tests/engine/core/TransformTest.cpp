@@ -202,6 +202,21 @@ TEST_F(TransformTest, LookingAtItsOwnPositionChangesNothing) {
     EXPECT_TRUE(Same(t.rotation(), before));
 }
 
+TEST_F(TransformTest, RotateTurnsAboutTheObjectsOwnAxis) {
+    // Tipped forward by 90 degrees, the object's own up is the world's forward: a turn about its
+    // own up is a turn about world z, not world y.
+    Transform& t = Make("Tipped", {0, 0, 0}, {90, 0, 0}, {1, 1, 1});
+    ASSERT_TRUE(Near(t.up(), vec3::forward));
+    t.Rotate(vec3::up, 90);
+    EXPECT_TRUE(Near(t.up(), vec3::forward));
+    EXPECT_TRUE(Same(t.rotation(), FromEuler({90, 0, 0}) * FromEuler({0, 90, 0})));
+    // Small steps add up to the same turn; a zero axis changes nothing.
+    Transform& s = Make("Stepped", {0, 0, 0}, {0, 30, 0}, {1, 1, 1});
+    for (int i = 0; i < 50; ++i) s.Rotate({-1, 0, 0}, 2);
+    s.Rotate(vec3::zero, 45);
+    EXPECT_TRUE(Same(s.localRotation(), FromEuler({0, 30, 0}) * FromEuler({-100, 0, 0})));
+}
+
 TEST_F(TransformTest, TransformPointAndItsInverse) {
     Transform& parent = Make("Parent", {1, 2, 3}, {0, 90, 0}, {2, 2, 2});
     Transform& child = Make("Child", {0, 1, 0}, {90, 0, 0}, {1, 1, 1}, &parent);
