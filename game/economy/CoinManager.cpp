@@ -48,6 +48,7 @@ void CoinManager::OnCreate() {
     SingletonManager::OnCreate();
     if (!IsRegistered()) return;
     coin = LoadBalance();
+    exactKey_ = DataManager::SceneKey(kExactKey);
     // Arriving coins pay their shares; a scene without a coin panel has none to hear.
     if (coinTweenPanel) {
         engine::Ref<CoinManager> self = this;
@@ -73,8 +74,7 @@ void CoinManager::UpdateMoney(float value) {
     DataManager::SetFloatKey(NameCode::PreTotalMoney, static_cast<float>(coin));
     char text[32];
     auto [ptr, ec] = std::to_chars(text, text + sizeof text, coin);
-    Store().SetString(DataManager::SceneKey(kExactKey),
-                      std::string_view(text, static_cast<size_t>(ptr - text)));
+    Store().SetString(exactKey_, std::string_view(text, static_cast<size_t>(ptr - text)));
     UIManager::GetPanel<UpgradePanel>().UpadteUpgradePanel();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Task.h"
@@ -76,6 +77,9 @@ class CoinManager : public SingletonManager<CoinManager> {
   private:
     void ShowBalance();
     static double LoadBalance();
+
+    // The scene-scoped key of the exact balance, made once: every payment writes it.
+    std::string exactKey_;
 };
 
 }  // namespace game
