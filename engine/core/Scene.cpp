@@ -94,7 +94,27 @@ void Scene::MoveRoot(GameObject& object, int index) {
     list.insert(list.begin() + index, &object);
 }
 
-void Scene::CollectBehaviours(GameObject& root, std::vector<Behaviour*>& out, bool activeOnly) const {
+struct Scene::VisitBuffer {
+    explicit VisitBuffer(Scene& owner) : scene(owner), list(Take(owner)) {}
+    ~VisitBuffer() {
+        list.clear();
+        --scene.visitDepth_;
+    }
+    VisitBuffer(const VisitBuffer&) = delete;
+    VisitBuffer& operator=(const VisitBuffer&) = delete;
+
+    static std::vector<Ref<Behaviour>>& Take(Scene& owner) {
+        // A deque keeps the outer levels' buffers in place while an inner one is added.
+        if (owner.visitDepth_ == owner.visitBuffers_.size()) owner.visitBuffers_.emplace_back();
+        return owner.visitBuffers_[owner.visitDepth_++];
+    }
+
+    Scene& scene;
+    std::vector<Ref<Behaviour>>& list;
+};
+
+template <class List>
+void Scene::CollectBehaviours(GameObject& root, List& out, bool activeOnly) const {
     if (activeOnly && !root.activeSelf()) return;
     for (const auto& component : root.Components())
         if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) out.push_back(behaviour);
@@ -118,9 +138,9 @@ void Scene::Activate() {
 }
 
 void Scene::Awaken(GameObject& root) {
-    std::vector<Behaviour*> found;
-    CollectBehaviours(root, found, true);
-    std::vector<Ref<Behaviour>> refs(found.begin(), found.end());
+    VisitBuffer buffer(*this);
+    std::vector<Ref<Behaviour>>& refs = buffer.list;
+    CollectBehaviours(root, refs, true);
     for (auto& behaviour : refs)
         if (behaviour && !behaviour->created_ && behaviour->gameObject().activeInHierarchy())
             Created(*behaviour);
@@ -132,9 +152,9 @@ void Scene::Awaken(GameObject& root) {
 }
 
 void Scene::Quiet(GameObject& root) {
-    std::vector<Behaviour*> found;
-    CollectBehaviours(root, found, false);
-    std::vector<Ref<Behaviour>> refs(found.begin(), found.end());
+    VisitBuffer buffer(*this);
+    std::vector<Ref<Behaviour>>& refs = buffer.list;
+    CollectBehaviours(root, refs, false);
     for (auto& behaviour : refs)
         if (behaviour && behaviour->enableCalled_ && !behaviour->IsActiveAndEnabled()) Disable(*behaviour);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,7 +84,8 @@ class Scene {
     void Disable(Behaviour& behaviour);
     void QueueStart(Behaviour& behaviour);
     void DestroyNow(GameObject& object);
-    void CollectBehaviours(GameObject& root, std::vector<Behaviour*>& out, bool activeOnly) const;
+    template <class List>
+    void CollectBehaviours(GameObject& root, List& out, bool activeOnly) const;
     template <class Handler>
     void RunEach(const char* name, Handler handler);
 
@@ -98,6 +100,11 @@ class Scene {
     std::vector<Behaviour*> startQueue_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    // The behaviours an activity change visits, in buffers kept for reuse (one per nesting level, as
+    // handlers may change activity again), so showing and hiding pooled objects allocates nothing.
+    struct VisitBuffer;
+    std::deque<std::vector<Ref<Behaviour>>> visitBuffers_;
+    size_t visitDepth_ = 0;
 };
 
 }  // namespace engine

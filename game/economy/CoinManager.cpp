@@ -48,6 +48,7 @@ void CoinManager::OnCreate() {
     SingletonManager::OnCreate();
     if (!IsRegistered()) return;
     coin = LoadBalance();
+    exactKey_ = DataManager::SceneKey(kExactKey);
     // Arriving coins pay their shares; a scene without a coin panel has none to hear.
     if (coinTweenPanel) {
         engine::Ref<CoinManager> self = this;
@@ -73,8 +74,7 @@ void CoinManager::UpdateMoney(float value) {
     DataManager::SetFloatKey(NameCode::PreTotalMoney, static_cast<float>(coin));
     char text[32];
     auto [ptr, ec] = std::to_chars(text, text + sizeof text, coin);
-    Store().SetString(DataManager::SceneKey(kExactKey),
-                      std::string_view(text, static_cast<size_t>(ptr - text)));
+    Store().SetString(exactKey_, std::string_view(text, static_cast<size_t>(ptr - text)));
     UIManager::GetPanel<UpgradePanel>().UpadteUpgradePanel();
 }
 
@@ -90,8 +90,17 @@ void CoinManager::MoneyIconChangeScale() {
         });
 }
 
+bool CoinManager::Arrived(const engine::Ref<CoinManager>& ledger, const engine::GameObject* icon) {
+    // A pickup cut off by its scene going (the ledger or the icon gone, or the icon hidden before it
+    // landed) pays nothing.
+    return ledger && icon && icon->activeSelf();
+}
+
 engine::GameObject& CoinManager::PlaceMoneyIcon(const engine::Vector2& u) {
     engine::GameObject& icon = LPoolManager::Release(NameCode::PoolUIMoney);
+    // An icon hidden mid-flight (its pickup cut off) and handed out again: the old flight ends here
+    // and pays nothing.
+    engine::KillTweens(icon.transform(), false);
     icon.transform().SetParent(&UIManager::instance->transform(), true);
     icon.layer = NameCode::LayerUI;
     auto* rect = icon.GetComponent<engine::RectTransform>();
@@ -110,11 +119,10 @@ engine::Task CoinManager::PickMoney(engine::GameObject& pos, int count, bool hid
         co_await engine::WaitForSeconds{0.15f};
         if (icon) {
             engine::TweenMove(icon->transform(), end, 0.4f).OnComplete([self, icon, price] {
-                // The ledger gone with its scene pays nothing.
-                if (!self) return;
+                if (!Arrived(self, icon.get())) return;
                 self->MoneyIconChangeScale();
                 self->UpdateMoney(static_cast<float>(price));
-                if (icon) icon->SetActive(false);
+                icon->SetActive(false);
             });
         }
         co_await engine::WaitForSeconds{0.02f};
@@ -139,8 +147,8 @@ engine::Task CoinManager::PickMoreMoney(engine::GameObject& centerPos, int money
         engine::Ref<engine::Transform> icon = coinList[j];
         if (icon) {
             engine::TweenMove(*icon, coinImage->position(), 0.3f).OnComplete([self, icon, price] {
-                if (!self) return;
-                if (icon) icon->gameObject().SetActive(false);
+                if (!Arrived(self, icon ? &icon->gameObject() : nullptr)) return;
+                icon->gameObject().SetActive(false);
                 self->MoneyIconChangeScale();
                 self->UpdateMoney(static_cast<float>(price));
             });

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Task.h"
@@ -76,6 +77,11 @@ class CoinManager : public SingletonManager<CoinManager> {
   private:
     void ShowBalance();
     static double LoadBalance();
+    // Whether a flying icon's landing still pays.
+    static bool Arrived(const engine::Ref<CoinManager>& ledger, const engine::GameObject* icon);
+
+    // The scene-scoped key of the exact balance, made once: every payment writes it.
+    std::string exactKey_;
 };
 
 }  // namespace game

@@ -34,9 +34,9 @@ void ResManager::MakeMoney(engine::GameObject& money, int moneyCount) {
     engine::KillTweens(money.transform(), false);
     engine::Ref<ResManager> self = this;
     engine::TweenMove(icon->transform(), UIMoneyicon->position(), 1.0f).OnComplete([self, icon, moneyCount] {
-        if (!self) return;
+        // Cut off on the way (this panel or the icon gone, or the icon hidden): nothing is added.
+        if (!self || !icon || !icon->activeSelf()) return;
         self->Calculate(static_cast<float>(moneyCount), 1);
-        if (!icon) return;
         icon->SetActive(false);
         engine::KillTweens(icon->transform(), false);
         VibratorManager::Trigger(0);

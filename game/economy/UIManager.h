@@ -20,7 +20,9 @@ class UIManager : public BaseBehaviour {
 
     template <class T>
     static T& GetPanel() {
-        return static_cast<T&>(Find(engine::ShortTypeName(typeid(T))));
+        // Named once per class: every payment asks for the upgrade panel.
+        static const std::string className = engine::ShortTypeName(typeid(T));
+        return static_cast<T&>(Find(className));
     }
     template <class T>
     static void ShowPanel() {

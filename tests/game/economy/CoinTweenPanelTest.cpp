@@ -199,6 +199,22 @@ TEST_F(CoinTweenPanelTest, SingleCoinsFlyAtTheirSpeedAndReportWholeUnits) {
     EXPECT_EQ(shares_, std::vector<int32_t>{300});
 }
 
+TEST_F(CoinTweenPanelTest, ASpeedFactorThatWouldNeverArriveFliesAtSpeedOne) {
+    for (float acce : {0.0f, -3.0f, NAN}) {
+        SCOPED_TRACE(testing::Message() << "speed factor " << acce);
+        SetUp();
+        Build();
+        const double start = engine().time().time;
+        panel_->ShowSingleCoin(Vector3(0, 0, 0), *target_, 1, 0, acce, nullptr, 0.5f);
+        RunOut();
+        ASSERT_EQ(arrivalTimes_.size(), 1u);
+        EXPECT_NEAR(arrivalTimes_[0] - start, 0.5, 1.0 / 60 + 1e-4);
+        EXPECT_EQ(Busy(), 0);
+        arrivalTimes_.clear();
+        shares_.clear();
+    }
+}
+
 TEST_F(CoinTweenPanelTest, AnAmountBeyondWholeThirtyTwoBitUnitsIsRefusedBeforeAnyCoinFlies) {
     Build(3);
     for (float amount : {3e9f, -3e9f, NAN, INFINITY}) {

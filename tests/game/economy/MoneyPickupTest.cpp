@@ -201,6 +201,19 @@ TEST_F(MoneyPickupTest, APickupCutOffByTheSceneGoingPaysNothingAfterwardsAndNoth
     EXPECT_EQ(CoinManager::coin, paid);
 }
 
+TEST_F(MoneyPickupTest, IconsHiddenInFlightPayNothingEvenWhenHandedOutAgain) {
+    Start();
+    engine::GameObject& source = Object("Character");
+    Ledger().StartTask(Ledger().PickMoreMoney(source, 4, 5));
+    RunSeconds(0.45f);  // the first two have landed, two are in flight
+    ASSERT_EQ(CoinManager::coin, 10);
+    LPoolManager::DestroyAll();  // as a level change would: every icon back in its pool
+    Ledger().StartTask(Ledger().PickMoney(source, 12, false, 1));  // reuses those icons at once
+    RunSeconds(3.0f);
+    EXPECT_EQ(CoinManager::coin, 10 + 12);
+    EXPECT_EQ(BusyIcons(), 0);
+}
+
 TEST_F(MoneyPickupTest, TheSecondCounterShowsTheRecordsMoneyAndAddsWhatFliesToIt) {
     Start();
     engine::Text& count = *Object("UI/ResCounter/UIMoneyCount").GetComponent<engine::Text>();

@@ -72,5 +72,31 @@ TEST_F(WorldPosToUguiTest, PointsOffTheScreenStayFinite) {
     }
 }
 
+TEST_F(WorldPosToUguiTest, ConvertingAnObjectPutsItOnTheInterfaceAtItsScreenPoint) {
+    Build({1080, 1920});
+    struct Case {
+        engine::Vector3 scale, rotation, expectedScale, expectedRotation;
+    };
+    for (Case c : {Case{{0, 0, 0}, {0, 0, 0}, {100, 100, 100}, {33, 142, -19}},
+                   Case{{2, 3, 4}, {10, 20, 30}, {2, 3, 4}, {10, 20, 30}}}) {
+        engine::GameObject& thing = scene().CreateObject("Thing");
+        const engine::Vector3 world = WorldAtScreen(810, 480);
+        thing.transform().SetPosition(world);
+        const engine::Vector2 expected = TransformTools::WorldPosToUgui(world);
+        TransformTools::ConvertToRectTransform(thing.transform(), {7, 7, 7}, c.scale, c.rotation);
+        EXPECT_EQ(thing.transform().parent(), &UIManager::instance->transform());
+        EXPECT_EQ(thing.layer, 5);
+        EXPECT_EQ(thing.transform().localScale(), c.expectedScale);
+        EXPECT_TRUE(
+            engine::SameRotation(thing.transform().rotation(), engine::FromEuler(c.expectedRotation)));
+        auto* rect = thing.GetComponent<engine::RectTransform>();
+        ASSERT_NE(rect, nullptr);
+        EXPECT_NEAR(rect->anchoredPosition().x, expected.x, 1e-3f);
+        EXPECT_NEAR(rect->anchoredPosition().y, expected.y, 1e-3f);
+        EXPECT_NEAR(expected.x, 270, 0.05f);
+        EXPECT_NEAR(expected.y, -480, 0.05f);
+    }
+}
+
 }  // namespace
 }  // namespace game::test
