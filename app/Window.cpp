@@ -8,14 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "app/PointerMap.h"
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
@@ -40,27 +39,6 @@ int NoWindow(const std::string& why) {
     std::cerr << "ragdoll-arena: cannot open a window (" << why
               << "); run with --headless to play without one\n";
     return 2;
-}
-
-// The largest 9:16 rectangle centred in the drawable surface.
-engine::gl::Viewport Letterbox(int width, int height) {
-    engine::gl::Viewport vp;
-    vp.surfaceWidth = width;
-    vp.surfaceHeight = height;
-    if (width <= 0 || height <= 0) {
-        vp.width = vp.height = 0;
-        return vp;
-    }
-    if (int64_t(width) * 16 > int64_t(height) * 9) {
-        vp.height = height;
-        vp.width = std::max(1, int(int64_t(height) * 9 / 16));
-    } else {
-        vp.width = width;
-        vp.height = std::max(1, int(int64_t(width) * 16 / 9));
-    }
-    vp.x = (width - vp.width) / 2;
-    vp.y = (height - vp.height) / 2;
-    return vp;
 }
 
 // Key names as the input layer knows them: lower case, "space", "escape", "return", "left shift".
@@ -89,21 +67,8 @@ class GameWindow {
     int Open();
     void Close();
     void UpdateViewport();
-    // Window points to game pixels: origin at the bottom left of the letterboxed area.
-    engine::Vector2 FromWindow(float x, float y) const;
-    engine::Vector2 FromTouch(float x, float y) const;
-    engine::Vector2 Clamped(engine::Vector2 p) const;
-    bool InGame(engine::Vector2 p) const;
     void Handle(const SDL_Event& event);
     void ReleaseEverything();
-    int FingerId(SDL_FingerID finger, bool create);
-    bool FingerUses(int id) const;
-    bool Pending(int id) const;
-    // Pointer and touch presses by id (0 is the mouse and the first finger).
-    void Press(int id, engine::Vector2 at);
-    void Release(int id, engine::Vector2 at);
-    void DeliverRelease(int id, engine::Vector2 at);
-    void DeliverPendingReleases();
     void Pace(Clock::time_point frameStart);
     void Report(double frameSeconds, double workSeconds, double swapSeconds);
 
@@ -113,18 +78,11 @@ class GameWindow {
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     engine::gl::Renderer* renderer_ = nullptr;
-    engine::gl::Viewport viewport_;
+    std::optional<PointerMap> pointers_;
     bool sdlStarted_ = false;
     bool running_ = true;
-    bool mouseHeld_ = false;
-    engine::Vector2 mouseAt_{0, 0};
-    std::map<SDL_FingerID, int> fingers_;
     std::set<std::string> keysHeld_;
     std::set<int> otherButtonsHeld_;  // right (1) and middle (2)
-    // A touch that begins and ends before one frame runs is let go a frame later, so the game
-    // sees it begin (a quick click, a tap from a test tool).
-    std::set<int> pressedThisFrame_;
-    std::vector<std::pair<int, engine::Vector2>> pendingReleases_;
     double refreshSeconds_ = 1.0 / 60.0;
 
     // Developer statistics over the last second.
@@ -216,95 +174,18 @@ void GameWindow::Close() {
 void GameWindow::UpdateViewport() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
-    viewport_ = Letterbox(width, height);
-    renderer_->SetViewport(viewport_);
-    // The game's screen is the letterboxed area, so layout and taps see a 9:16 phone.
-    engine_->SetScreen({std::max(viewport_.width, 1), std::max(viewport_.height, 1)});
-}
-
-engine::Vector2 GameWindow::FromWindow(float x, float y) const {
+    const Letterbox box = FitPortrait(width, height);
     int points = 0, pointsHigh = 0;
     SDL_GetWindowSize(window_, &points, &pointsHigh);
-    const float sx = points > 0 ? float(viewport_.surfaceWidth) / float(points) : 1.0f;
-    const float sy = pointsHigh > 0 ? float(viewport_.surfaceHeight) / float(pointsHigh) : 1.0f;
-    const float px = x * sx, pyFromTop = y * sy;
-    return {px - float(viewport_.x), float(viewport_.surfaceHeight) - pyFromTop - float(viewport_.y)};
-}
-
-engine::Vector2 GameWindow::FromTouch(float x, float y) const {
-    const float px = x * float(viewport_.surfaceWidth), pyFromTop = y * float(viewport_.surfaceHeight);
-    return {px - float(viewport_.x), float(viewport_.surfaceHeight) - pyFromTop - float(viewport_.y)};
-}
-
-engine::Vector2 GameWindow::Clamped(engine::Vector2 p) const {
-    return {std::clamp(p.x, 0.0f, float(viewport_.width)), std::clamp(p.y, 0.0f, float(viewport_.height))};
-}
-
-bool GameWindow::InGame(engine::Vector2 p) const {
-    return p.x >= 0 && p.y >= 0 && p.x <= float(viewport_.width) && p.y <= float(viewport_.height);
-}
-
-int GameWindow::FingerId(SDL_FingerID finger, bool create) {
-    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
-    if (!create) return -1;
-    // The lowest id free, as a phone numbers its touches; 0 also drives the mouse button.
-    int id = 0;
-    while ((id == 0 && mouseHeld_) || FingerUses(id) || Pending(id)) ++id;
-    fingers_[finger] = id;
-    return id;
-}
-
-bool GameWindow::Pending(int id) const {
-    for (const auto& [pending, at] : pendingReleases_)
-        if (pending == id) return true;
-    return false;
-}
-
-void GameWindow::Press(int id, engine::Vector2 at) {
-    pressedThisFrame_.insert(id);
-    if (id == 0)
-        engine_->input().PointerDown(at);
-    else
-        engine_->input().TouchEvent({id, at, engine::TouchPhase::Began});
-}
-
-void GameWindow::Release(int id, engine::Vector2 at) {
-    if (pressedThisFrame_.contains(id))
-        pendingReleases_.emplace_back(id, at);
-    else
-        DeliverRelease(id, at);
-}
-
-void GameWindow::DeliverRelease(int id, engine::Vector2 at) {
-    if (id == 0)
-        engine_->input().PointerUp(at);
-    else
-        engine_->input().TouchEvent({id, at, engine::TouchPhase::Ended});
-}
-
-void GameWindow::DeliverPendingReleases() {
-    for (const auto& [id, at] : pendingReleases_) DeliverRelease(id, at);
-    pendingReleases_.clear();
-}
-
-bool GameWindow::FingerUses(int id) const {
-    for (const auto& [finger, used] : fingers_)
-        if (used == id) return true;
-    return false;
+    pointers_->SetSurface(box, points, pointsHigh);
+    renderer_->SetViewport({box.surfaceWidth, box.surfaceHeight, box.x, box.y, box.width, box.height});
+    // The game's screen is the letterboxed area, so layout and taps see a 9:16 phone.
+    engine_->SetScreen({std::max(box.width, 1), std::max(box.height, 1)});
 }
 
 void GameWindow::ReleaseEverything() {
     engine::Input& input = engine_->input();
-    DeliverPendingReleases();
-    if (mouseHeld_) input.PointerUp(mouseAt_);
-    mouseHeld_ = false;
-    for (const auto& [finger, id] : fingers_) {
-        if (id == 0)
-            input.PointerUp(mouseAt_);
-        else
-            input.TouchEvent({id, mouseAt_, engine::TouchPhase::Canceled});
-    }
-    fingers_.clear();
+    pointers_->ReleaseAll();
     for (const auto& key : keysHeld_) input.KeyUp(key);
     keysHeld_.clear();
     for (const int button : otherButtonsHeld_) input.MouseButtonUp(button);
@@ -351,18 +232,12 @@ void GameWindow::Handle(const SDL_Event& event) {
                 break;
             }
             if (event.button.button != SDL_BUTTON_LEFT) break;
-            const engine::Vector2 p = FromWindow(float(event.button.x), float(event.button.y));
-            // A press on the letterbox bars is not a touch of the game.
-            if (!InGame(p) || mouseHeld_ || FingerUses(0) || Pending(0)) break;
-            mouseAt_ = p;
-            mouseHeld_ = true;
-            Press(0, p);
+            pointers_->MouseDown(float(event.button.x), float(event.button.y));
             break;
         }
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-            mouseAt_ = Clamped(FromWindow(float(event.motion.x), float(event.motion.y)));
-            input.PointerMove(mouseAt_);
+            pointers_->MouseMove(float(event.motion.x), float(event.motion.y));
             break;
         }
         case SDL_MOUSEBUTTONUP: {
@@ -372,10 +247,8 @@ void GameWindow::Handle(const SDL_Event& event) {
                 otherButtonsHeld_.erase(other);
                 break;
             }
-            if (event.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
-            mouseAt_ = Clamped(FromWindow(float(event.button.x), float(event.button.y)));
-            mouseHeld_ = false;
-            Release(0, mouseAt_);
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            pointers_->MouseUp(float(event.button.x), float(event.button.y));
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -386,29 +259,15 @@ void GameWindow::Handle(const SDL_Event& event) {
             input.MouseWheel(notches);
             break;
         }
-        case SDL_FINGERDOWN: {
-            const engine::Vector2 p = FromTouch(event.tfinger.x, event.tfinger.y);
-            if (!InGame(p)) break;
-            Press(FingerId(event.tfinger.fingerId, true), p);
+        case SDL_FINGERDOWN:
+            pointers_->FingerDown(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y);
             break;
-        }
-        case SDL_FINGERMOTION: {
-            const int id = FingerId(event.tfinger.fingerId, false);
-            if (id < 0) break;
-            const engine::Vector2 p = Clamped(FromTouch(event.tfinger.x, event.tfinger.y));
-            if (id == 0)
-                input.PointerMove(p);
-            else
-                input.TouchEvent({id, p, engine::TouchPhase::Moved});
+        case SDL_FINGERMOTION:
+            pointers_->FingerMove(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y);
             break;
-        }
-        case SDL_FINGERUP: {
-            const int id = FingerId(event.tfinger.fingerId, false);
-            if (id < 0) break;
-            fingers_.erase(event.tfinger.fingerId);
-            Release(id, Clamped(FromTouch(event.tfinger.x, event.tfinger.y)));
+        case SDL_FINGERUP:
+            pointers_->FingerUp(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y);
             break;
-        }
         default:
             break;
     }
@@ -461,18 +320,19 @@ int GameWindow::Run() {
         return 1;
     }
     renderer_->SetSpriteFolder(assets_ / "sprites");
+    pointers_.emplace(engine_->input());
     UpdateViewport();
 
     auto last = Clock::now();
     float dt = float(refreshSeconds_);
     while (running_) {
         const auto frameStart = Clock::now();
-        DeliverPendingReleases();
+        pointers_->BeginFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) Handle(event);
         if (!running_) break;
         engine_->Frame(dt);
-        pressedThisFrame_.clear();
+        pointers_->EndFrame();
         const auto drawn = Clock::now();
         SDL_GL_SwapWindow(window_);
         const auto shown = Clock::now();

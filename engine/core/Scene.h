@@ -1,4 +1,9 @@
 #pragma once
+// The object world. What lives where: Object (liveness, Ref), GameObject (name, activity,
+// components), Component/Behaviour (Component.h), Transform (the tree), Dispatch (the one place game
+// handlers are called), Task (coroutines on a behaviour); this file owns the objects and the order
+// of the handlers. The rule: keep objects through Ref, never a raw pointer across frames; Destroy
+// takes effect at the end of the frame, after which every Ref to the object reads as absent.
 #include <deque>
 #include <functional>
 #include <memory>

@@ -1,4 +1,9 @@
 #pragma once
+// Physics over Bullet. What lives where: Rigidbody, BoxCollider (on Collider) and ConfigurableJoint
+// are the components; PhysicsWorld runs the fixed step and reports contacts (Collision.h);
+// PhysicsSettings loads the scene's layer matrix; this file holds the static queries and settings.
+// The rule: the simulation and its contact reports happen only in fixed steps (0.02 s), so a moved
+// collider is noticed at the next step, not in the frame it moved; the queries here see it at once.
 #include <cstdint>
 #include <limits>
 #include <optional>

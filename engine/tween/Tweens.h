@@ -1,4 +1,9 @@
 #pragma once
+// Tweens. What lives where: Tween (one tween, its settings and callbacks), Sequence (a timeline
+// of them), Ease (the curves), TweenPath (routes), TweenValue/TweenSlot (what a tween animates),
+// TweenShortcuts (the free functions on the current engine); this file, the pooled system itself.
+// The rule: tweens are pooled, so a handle to one that ended or was killed reads inactive and does
+// nothing, and a callback's captures must fit in 64 bytes (a pointer or a handle, not a big value).
 #include <cstddef>
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,8 @@
 #pragma once
+// The interface. What lives where: Canvas (the root and its scaling), RectTransform (anchors and
+// rects), Graphic with Image and Text (what is drawn and hit), Button, GridLayoutGroup, and
+// UiEvents (hit tests and clicks). The rule: lay elements out in reference units (1080 x 1920);
+// the canvas scales them to the screen, and only raycast targets stop a tap reaching the game.
 #include <optional>
 
 #include "engine/core/Component.h"

@@ -268,6 +268,30 @@ TEST_F(LifecycleTest, BehaviourDisabledBeforeActivationIsCreatedButNotEnabledUnt
     EXPECT_THAT(Take(), ElementsAre("A.start", "A.fixed", "A.frame", "A.late"));
 }
 
+TEST_F(LifecycleTest, ABehaviourSwitchedOffAfterItsStartWasQueuedStartsOnlyOnceSwitchedOnAgain) {
+    for (const bool wholeObject : {false, true}) {
+        SCOPED_TRACE(wholeObject ? "object deactivated" : "behaviour disabled");
+        TearDown();
+        SetUp();
+        events_.clear();
+        taken_ = 0;
+        GameObject& a = scene().CreateObject("A");
+        engine().Frame(0.02f);
+        LifeProbe& probe = a.AddComponent<LifeProbe>();  // its start waits for the next frame
+        auto setOn = [&](bool on) { wholeObject ? a.SetActive(on) : probe.SetEnabled(on); };
+        setOn(false);
+        EXPECT_THAT(Take(), ElementsAre("A.create", "A.enable", "A.disable"));
+        engine().Frame(0.02f);
+        engine().Frame(0.02f);
+        EXPECT_THAT(Take(), IsEmpty());
+        setOn(true);
+        EXPECT_THAT(Take(), ElementsAre("A.enable"));
+        engine().Frame(0.02f);
+        EXPECT_THAT(Take(), ElementsAre("A.start", "A.fixed", "A.frame", "A.late"));
+        EXPECT_EQ(probe.starts, 1);
+    }
+}
+
 TEST_F(LifecycleTest, DeactivatingAParentDisablesTheRunningBehavioursBeneathIt) {
     GameObject& p = Probed("P");
     GameObject& k = Probed("K", &p);

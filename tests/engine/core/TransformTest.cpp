@@ -286,4 +286,34 @@ TEST_F(TransformTest, SiblingOrderAndFind) {
     EXPECT_TRUE(b.GetChild(0).IsChildOf(root));
 }
 
+TEST_F(TransformTest, ASiblingIndexAtOrPastTheCountMakesTheLastChild) {
+    struct Case {
+        int index;
+        const char* order;
+    };
+    for (const Case c :
+         {Case{-1, "ABC"}, Case{0, "ABC"}, Case{1, "BAC"}, Case{2, "BCA"}, Case{3, "BCA"}, Case{99, "BCA"}}) {
+        SCOPED_TRACE(c.index);
+        Transform& parent = scene().CreateObject("Parent").transform();
+        Transform& a = scene().CreateObject("A", &parent).transform();
+        scene().CreateObject("B", &parent);
+        scene().CreateObject("C", &parent);
+        a.SetSiblingIndex(c.index);
+        std::string children;
+        for (Transform* child : parent.children()) children += child->gameObject().name;
+        EXPECT_EQ(children, c.order);
+        scene().Destroy(parent.gameObject());
+        scene().FlushDestroyed();
+    }
+    // Scene roots follow the same rule.
+    GameObject& root = scene().CreateObject("Root");
+    scene().CreateObject("Other");
+    for (const int index : {2, 3}) {
+        root.transform().SetSiblingIndex(0);
+        root.transform().SetSiblingIndex(index);
+        EXPECT_EQ(scene().roots().size(), 2u);
+        EXPECT_EQ(scene().roots().back(), &root) << index;
+    }
+}
+
 }  // namespace engine::transform_test

@@ -362,6 +362,50 @@ TEST_F(PrefsFileTest, DamagedOrForeignFileIsMovedAsideAndTheStoreStartsEmpty) {
                  "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT "
                  "ROWID");
          }},
+        {"our table and version under another application id",
+         [](const fs::path& dir, const fs::path& file) {
+             Prefs::Open(dir)->SetInt("key1", 5);
+             RawDb raw(file);
+             EXPECT_EQ(raw.Exec("PRAGMA application_id=42"), SQLITE_OK);
+         }},
+        {"a store that reads but fails its integrity check",
+         [](const fs::path& dir, const fs::path& file) {
+             {
+                 auto prefs = Prefs::Open(dir);
+                 for (int i = 0; i < 500; ++i)
+                     prefs->SetString("key" + std::to_string(i), std::string(60, 'k'));
+             }
+             // The first leaf page of the table's tree miscounts its free bytes: every row still
+             // reads, but the page is not what SQLite wrote.
+             std::string bytes = ReadFile(file);
+             const std::size_t page = 4096;
+             for (std::size_t at = page; at + page <= bytes.size(); at += page)
+                 if (bytes[at] == 0x0a) {
+                     bytes[at + 7] = static_cast<char>(bytes[at + 7] + 9);
+                     break;
+                 }
+             WriteFile(file, bytes);
+             RawDb raw(file);
+             EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), "500");
+             EXPECT_NE(raw.Text("PRAGMA quick_check"), "ok");
+         }},
+        {"another program's database in WAL mode, its log not yet merged",
+         [](const fs::path&, const fs::path& file) {
+             // The writer dies holding the log, so the log and its index stay beside the file.
+             const int status = RunInChild([&] {
+                 sqlite3* db = nullptr;
+                 sqlite3_open(file.c_str(), &db);
+                 sqlite3_exec(db,
+                              "PRAGMA journal_mode=WAL; CREATE TABLE scores(name TEXT, points INTEGER); "
+                              "INSERT INTO scores VALUES('a', 1)",
+                              nullptr, nullptr, nullptr);
+                 _exit(0);
+                 return 0;
+             });
+             EXPECT_EQ(status, 0);
+             EXPECT_TRUE(fs::exists(file.string() + "-wal"));
+             EXPECT_TRUE(fs::exists(file.string() + "-shm"));
+         }},
         {"a truncated store",
          [](const fs::path& dir, const fs::path& file) {
              {
@@ -393,6 +437,14 @@ TEST_F(PrefsFileTest, DamagedOrForeignFileIsMovedAsideAndTheStoreStartsEmpty) {
         }
         EXPECT_EQ(CountLines(Log::Level::Warning, "moved aside to prefs.db.damaged-"), 1);
         EXPECT_EQ(Log::Lines().size(), 1u);
+        // Nothing of the old file's log is left to be replayed into the new store.
+        EXPECT_FALSE(fs::exists(File().string() + "-wal"));
+        EXPECT_FALSE(fs::exists(File().string() + "-shm"));
+        {
+            RawDb raw(File());
+            EXPECT_EQ(raw.Text("SELECT count(*) FROM sqlite_schema"), "1") << "only our table";
+            EXPECT_EQ(raw.Text("PRAGMA quick_check"), "ok");
+        }
 
         const auto aside = Aside();
         ASSERT_EQ(aside.size(), 1u);

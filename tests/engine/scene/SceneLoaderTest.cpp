@@ -529,6 +529,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/template", "no such template file"},
         BadCase{"BadTemplateName", R"({"scene": "Main", "objects": [{"template": "../escape"}]})",
                 "scene.json", "/objects/0/template", "not a template name"},
+        // Refused by name even where such a file exists.
+        BadCase{"DotsInTemplateName",
+                R"({"scene": "Main", "objects": [{"template": "Two..Dots"}]})",
+                "scene.json",
+                "/objects/0/template",
+                "not a template name",
+                {{"Two..Dots", R"({"name": "Dots"})"}}},
         BadCase{"TemplateExtendsItself",
                 R"({"scene": "Main", "objects": [{"template": "Loop"}]})",
                 "Loop.json",

@@ -531,6 +531,36 @@ TEST_F(TweenTest, TweenOfADestroyedTargetStopsSilently) {
     EXPECT_FALSE(Log::Contains("Tween"));
 }
 
+TEST_F(TweenTest, ATransformTweenKeepsItsTransformWhenTheTargetItWasGivenIsDestroyed) {
+    Transform& moved = NewTransform("Moved");
+    GameObject& other = engine().scene().CreateObject("Other");
+    int completes = 0;
+    tweens().Move(moved, {1, 0, 0}, 0.5f).SetEase(Ease::Linear).SetTarget(other).OnComplete([&] {
+        ++completes;
+    });
+    Step();
+    engine().scene().Destroy(other);
+    Step(3);
+    ExpectNear(moved.position(), {1, 0, 0});
+    EXPECT_EQ(completes, 1);
+}
+
+TEST_F(TweenTest, ANegativeDelayIsNoDelay) {
+    float delayed = 0, plain = 0;
+    tweens()
+        .To([&] { return delayed; }, [&](float x) { delayed = x; }, 8.0f, 1.0f)
+        .SetEase(Ease::Linear)
+        .SetDelay(-0.5f);
+    tweens().To([&] { return plain; }, [&](float x) { plain = x; }, 8.0f, 1.0f).SetEase(Ease::Linear);
+    std::vector<float> seen;
+    for (int i = 0; i < 3; ++i) {
+        Step();
+        EXPECT_EQ(delayed, plain);
+        seen.push_back(delayed);
+    }
+    EXPECT_EQ(seen, (std::vector<float>{1, 2, 3}));
+}
+
 TEST_F(TweenTest, TimeScaleZeroStopsScaledTweensButNotUnscaledOnes) {
     Transform& world = NewTransform("World");
     Transform& ui = NewTransform("Panel");

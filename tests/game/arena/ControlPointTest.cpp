@@ -126,6 +126,10 @@ TEST_F(ControlPointTest, JujedRemoteEmptyListsEachEmptySlotOnce) {
                                                "RemoteDownLeftPoint", "RemoteDownRightPoint"}));
 }
 
+// The worker template of each level a merge can make.
+constexpr const char* kWorkerOfLevel[] = {"AIBaseballBit", "AIAxe",         "AIKnife",   "AICleaver",
+                                          "AIShuriken",    "AIShurikenBig", "AIRevolver"};
+
 struct MergeCase {
     const char* name;
     Levels before;
@@ -151,7 +155,7 @@ TEST_P(MergeTest, MergesThePairTheRulesChoose) {
             EXPECT_TRUE(workers.empty()) << kSlots[i];
         } else {
             ASSERT_EQ(workers.size(), 1u) << kSlots[i];
-            EXPECT_EQ(workers[0], std::string(ControlPoint::TemplateOfLevel(level))) << kSlots[i];
+            EXPECT_EQ(workers[0], kWorkerOfLevel[level]) << kSlots[i];
         }
     }
 }

@@ -84,9 +84,9 @@ class TapAttackTest : public MainSceneTest {
         return point;
     }
     // The finger goes down before a frame (the frame that takes the tap) and up before the next.
-    void Tap(engine::Vector2 screen) {
+    void Tap(engine::Vector2 screen, float dt = kFrame) {
         engine().input().PointerDown(screen);
-        Frames(1);
+        Frames(1, dt);
         engine().input().PointerUp(screen);
     }
 
@@ -445,6 +445,7 @@ struct CooldownCase {
     float cdThrow;  // below 0: the scene's value
     int gapFrames;  // from the first tap's frame to the second's
     bool secondTaken;
+    float frame = kFrame;
 };
 
 class CooldownTest : public TapAttackTest, public ::testing::WithParamInterface<CooldownCase> {};
@@ -455,16 +456,19 @@ TEST_P(CooldownTest, ATapWithinTheCooldownIsIgnored) {
     if (c.cdThrow >= 0) PlayerController::instance->CDThrow = c.cdThrow;
     ControlUI::UpgradeWeaponMode("Knife");
     const engine::Vector2 at = ScreenOf(Chest().position());
-    Tap(at);
-    Frames(c.gapFrames - 1);
-    Tap(at);
+    Tap(at, c.frame);
+    Frames(c.gapFrames - 1, c.frame);
+    Tap(at, c.frame);
     EXPECT_EQ(Shown("Knife").size(), c.secondTaken ? 2u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, CooldownTest,
                          ::testing::Values(CooldownCase{0.5f, 18, false}, CooldownCase{0.5f, 33, true},
                                            CooldownCase{0, 2, true}, CooldownCase{-1, 6, false},
-                                           CooldownCase{-1, 12, true}));
+                                           CooldownCase{-1, 12, true},
+                                           // Run down to exactly 0 in two quarter-second frames.
+                                           CooldownCase{0.5f, 1, false, 0.25f},
+                                           CooldownCase{0.5f, 2, true, 0.25f}));
 
 class NoAttackTest : public TapAttackTest, public ::testing::WithParamInterface<int> {};
 

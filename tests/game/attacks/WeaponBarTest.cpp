@@ -42,6 +42,23 @@ TEST_F(WeaponBarTest, FreshStoreOwnsOnlyTheBat) {
     EXPECT_EQ(Object(Path("BaseballBit")).GetComponent<engine::Image>()->sprite, "weapon_BaseballBit");
 }
 
+TEST_F(WeaponBarTest, DeveloperKeyPPutsTheSixWeaponsOnSaleOnlyInDeveloperMode) {
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "with --dev" : "without --dev");
+        Start();
+        engine().SetDeveloperMode(developer);
+        engine().input().KeyDown("p");
+        Frames(1);
+        engine().input().KeyUp("p");
+        for (const char* weapon : {"Axe", "Knife", "Cleaver", "Shuriken", "ShurikenBig", "Revolver"}) {
+            EXPECT_EQ(Data(weapon).state, developer ? ButtonState::MoneyButton : ButtonState::LockButton)
+                << weapon;
+            EXPECT_EQ(PriceShown(weapon), developer) << weapon;
+        }
+        EXPECT_EQ(Data("BaseballBit").state, ButtonState::SelectButton) << "the owned bat stays owned";
+    }
+}
+
 TEST_F(WeaponBarTest, UnlockPutsTheWeaponOnSaleAndTheBalanceMakesItClickable) {
     StartWith(0);
     ControlUI::instance->UpdateButtonState("Axe");

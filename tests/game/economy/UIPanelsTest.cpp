@@ -53,7 +53,9 @@ class UIPanelsTest : public GameTest {
 TEST_F(UIPanelsTest, PanelsAreFiledByClassInactiveOnesIncluded) {
     EXPECT_EQ(&UIManager::GetPanel<SettingsPanel>(), settingsPanel);
     EXPECT_EQ(&UIManager::GetPanel<ShopPanel>(), shopPanel);
-    EXPECT_EQ(&UIManager::GetPanel<ShopPanel>(), &UIManager::GetPanel<ShopPanel>());
+    // Filed once each, under the plain class name the scene's code asks for.
+    EXPECT_EQ(UIManager::instance->UIDic.size(), 2u);
+    EXPECT_TRUE(UIManager::instance->UIDic.contains("ShopPanel"));
     EXPECT_THROW(UIManager::GetPanel<BaseUIManager>(), engine::MissingKeyError);
 }
 

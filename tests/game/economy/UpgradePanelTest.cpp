@@ -55,9 +55,9 @@ TEST_F(UpgradePanelTest, AddBuysAWorkerForTheFirstEmptyCloseSlot) {
     Click("UI/UpgradePanel/Add");
     EXPECT_EQ(prefs().GetInt("UpperRightPoint", -5), 0);
     EXPECT_EQ(CoinManager::coin, 1000.0 - 25);
-    EXPECT_EQ(prefs().GetFloat("AddPeopleNowMoney", 0), UpgradePanel::RaisePrice(25, Panel().AddPeopleratio));
+    EXPECT_EQ(prefs().GetFloat("AddPeopleNowMoney", 0), 33.0f) << "25 × 1.35 = 33.75, truncated";
     EXPECT_EQ(prefs().GetInt("addPeopleLeve1", 0), 1);
-    EXPECT_EQ(Price("Add"), "$" + std::to_string(int(UpgradePanel::RaisePrice(25, Panel().AddPeopleratio))));
+    EXPECT_EQ(Price("Add"), "$33");
 }
 
 TEST_F(UpgradePanelTest, AddIsDisabledWhenTheCloseRingIsFullWhateverTheBalance) {
@@ -86,6 +86,55 @@ TEST_F(UpgradePanelTest, MergeEnabledForAPairWithAnEmptyRemoteSlot) {
     EXPECT_EQ(prefs().GetInt("UpperRightPoint", -5), -1);
     EXPECT_EQ(CoinManager::coin, 1000.0 - 90);
     EXPECT_FALSE(Interactable("Merge"));  // no pair is left
+}
+
+TEST_F(UpgradePanelTest, MergingTheLastPairDisablesMergeAndAClickThenChargesNothing) {
+    StartWith(1000, {0, -1, -1, -1, 2, 2, 4, -1, -1, -1});
+    CoinManager::instance->UpdateMoney(0);
+    ASSERT_TRUE(Interactable("Merge")) << "the remote pair of 2s, with remote room";
+    Click("UI/UpgradePanel/Merge");
+    EXPECT_EQ(CoinManager::coin, 1000.0 - 90);
+    EXPECT_FALSE(Interactable("Merge")) << "0, 3 and 4 make no pair";
+    Click("UI/UpgradePanel/Merge");
+    EXPECT_EQ(CoinManager::coin, 1000.0 - 90);
+    EXPECT_EQ(prefs().GetFloat("MergePeopleNowMoney", 0), 135.0f) << "one merge paid";
+}
+
+TEST_F(UpgradePanelTest, EachButtonIsEnabledByItsOwnPrice) {
+    struct Case {
+        float balance;
+        bool add, merge, earning;  // prices 25, 90 and 60
+    };
+    for (const Case c : {Case{24, false, false, false}, Case{30, true, false, false},
+                         Case{70, true, false, true}, Case{95, true, true, true}}) {
+        SCOPED_TRACE(c.balance);
+        StartWith(c.balance, {0, 0, -1, -1, -1, -1, -1, -1, -1, -1});
+        CoinManager::instance->UpdateMoney(0);
+        EXPECT_EQ(Interactable("Add"), c.add);
+        EXPECT_EQ(Interactable("Merge"), c.merge);
+        EXPECT_EQ(Interactable("Earning"), c.earning);
+    }
+}
+
+TEST_F(UpgradePanelTest, AddAndMergeFactorsTurnToOnePointOhThreeAtTheScenesCount) {
+    StartWith(1e9f, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    UpgradePanel& panel = Panel();
+    panel.maxaddPeopleLeve1 = 2;
+    panel.maxmergePeopleLeve1 = 2;
+    std::vector<std::string> add, merge;
+    for (int i = 0; i < 4; ++i) {
+        panel.UpgradeAdd();
+        add.push_back(Price("Add"));
+    }
+    for (int i = 0; i < 4; ++i) {
+        panel.UpgradeMerge();
+        merge.push_back(Price("Merge"));
+    }
+    // 25 × 1.35, × 1.35, then × 1.03 from the third purchase on; 90 × 1.5, × 1.5, then × 1.03.
+    EXPECT_EQ(add, (std::vector<std::string>{"$33", "$44", "$45", "$46"}));
+    EXPECT_EQ(merge, (std::vector<std::string>{"$135", "$202", "$208", "$214"}));
+    EXPECT_EQ(prefs().GetFloat("AddPeopleNowMoney", 0), 46.0f);
+    EXPECT_EQ(prefs().GetFloat("MergePeopleNowMoney", 0), 214.0f);
 }
 
 struct RingCase {

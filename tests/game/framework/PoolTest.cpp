@@ -82,6 +82,17 @@ TEST_F(PoolTest, HandsOutInRotation) {
     EXPECT_EQ(&LPoolManager::Release("Coin"), &a);
 }
 
+TEST_F(PoolTest, AGrownCloneJoinsTheBackAndTheHiddenFrontComesBack) {
+    MakeService(1);
+    auto& a = LPoolManager::Release("Coin");
+    auto& b = LPoolManager::Release("Coin");  // A is still shown: the pool grows
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(CoinPool().runTimeSize(), 2);
+    a.SetActive(false);
+    EXPECT_EQ(&LPoolManager::Release("Coin"), &a);
+    EXPECT_EQ(CoinPool().runTimeSize(), 2);
+}
+
 TEST_F(PoolTest, UnknownNameFails) {
     MakeService(1);
     EXPECT_THROW(LPoolManager::Release("Nope"), engine::MissingKeyError);
