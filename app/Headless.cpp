@@ -80,6 +80,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
     bool printedProgress = false;
 
     std::vector<std::string> releaseKeys;
+    std::vector<int> releaseButtons;
     bool releasePointer = false;
     engine::Vector2 pointerAt{0, 0};
     size_t next = 0;
@@ -94,6 +95,8 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
         }
         for (const auto& key : releaseKeys) input.KeyUp(key);
         releaseKeys.clear();
+        for (const int button : releaseButtons) input.MouseButtonUp(button);
+        releaseButtons.clear();
 
         for (; next < events.size() && events[next].frame == frame; ++next) {
             const ScriptEvent& event = events[next];
@@ -126,6 +129,13 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
                 case ScriptEvent::Verb::Key:
                     input.KeyDown(event.argument);
                     releaseKeys.push_back(event.argument);
+                    break;
+                case ScriptEvent::Verb::Mouse:
+                    input.MouseButtonDown(event.button);
+                    releaseButtons.push_back(event.button);
+                    break;
+                case ScriptEvent::Verb::Scroll:
+                    input.MouseWheel(event.notches);
                     break;
                 case ScriptEvent::Verb::Dump:
                     if (!WriteDump(*engine, event.argument)) scriptOk = false;

@@ -68,6 +68,13 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
             event.argument = rest;
             std::transform(event.argument.begin(), event.argument.end(), event.argument.begin(),
                            [](unsigned char c) { return std::tolower(c); });
+        } else if (verb == "mouse") {
+            if (rest != "right" && rest != "middle") fail("mouse takes a button: right or middle");
+            event.verb = ScriptEvent::Verb::Mouse;
+            event.button = rest == "right" ? 1 : 2;
+        } else if (verb == "scroll") {
+            if (!ParseFloat(rest, event.notches)) fail("scroll takes one number of wheel notches");
+            event.verb = ScriptEvent::Verb::Scroll;
         } else if (verb == "dump") {
             if (rest.empty()) fail("dump needs a file name");
             event.verb = ScriptEvent::Verb::Dump;
@@ -78,7 +85,7 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
         } else if (verb.empty()) {
             fail("a verb must follow the frame number");
         } else {
-            fail("unknown verb '" + verb + "' (tap, tap-at, click, key, dump, quit)");
+            fail("unknown verb '" + verb + "' (tap, tap-at, click, key, mouse, scroll, dump, quit)");
         }
         events.push_back(std::move(event));
     }

@@ -11,10 +11,12 @@ namespace app {
 // One line of a runner script: "<frame> <verb> <arguments>". Frames count from 0; everything said
 // for frame N happens just before frame N runs, so "quit" at N leaves exactly N frames run.
 struct ScriptEvent {
-    enum class Verb { Tap, TapAt, Click, Key, Dump, Quit };
+    enum class Verb { Tap, TapAt, Click, Key, Dump, Quit, Mouse, Scroll };
     long long frame = 0;
     Verb verb = Verb::Quit;
     engine::Vector2 point{0, 0};  // tap: reference pixels, origin bottom-left
+    int button = 0;               // mouse: 1 right, 2 middle
+    float notches = 0;            // scroll: wheel notches, positive away from the user
     std::string argument;         // object path, key name or file
     int line = 0;
 };

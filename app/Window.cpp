@@ -70,6 +70,13 @@ std::string KeyName(SDL_Keycode key) {
     return name;
 }
 
+// SDL's right and middle buttons as the input layer numbers them; 0 for any other button.
+int OtherButton(Uint8 button) {
+    if (button == SDL_BUTTON_RIGHT) return 1;
+    if (button == SDL_BUTTON_MIDDLE) return 2;
+    return 0;
+}
+
 class GameWindow {
   public:
     GameWindow(const Options& options, const std::filesystem::path& assets)
@@ -113,6 +120,7 @@ class GameWindow {
     engine::Vector2 mouseAt_{0, 0};
     std::map<SDL_FingerID, int> fingers_;
     std::set<std::string> keysHeld_;
+    std::set<int> otherButtonsHeld_;  // right (1) and middle (2)
     // A touch that begins and ends before one frame runs is let go a frame later, so the game
     // sees it begin (a quick click, a tap from a test tool).
     std::set<int> pressedThisFrame_;
@@ -299,6 +307,8 @@ void GameWindow::ReleaseEverything() {
     fingers_.clear();
     for (const auto& key : keysHeld_) input.KeyUp(key);
     keysHeld_.clear();
+    for (const int button : otherButtonsHeld_) input.MouseButtonUp(button);
+    otherButtonsHeld_.clear();
 }
 
 void GameWindow::Handle(const SDL_Event& event) {
@@ -334,7 +344,13 @@ void GameWindow::Handle(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEBUTTONDOWN: {
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            if (const int other = OtherButton(event.button.button)) {
+                input.MouseButtonDown(other);
+                otherButtonsHeld_.insert(other);
+                break;
+            }
+            if (event.button.button != SDL_BUTTON_LEFT) break;
             const engine::Vector2 p = FromWindow(float(event.button.x), float(event.button.y));
             // A press on the letterbox bars is not a touch of the game.
             if (!InGame(p) || mouseHeld_ || FingerUses(0) || Pending(0)) break;
@@ -350,12 +366,24 @@ void GameWindow::Handle(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEBUTTONUP: {
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-                !mouseHeld_)
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            if (const int other = OtherButton(event.button.button)) {
+                input.MouseButtonUp(other);
+                otherButtonsHeld_.erase(other);
                 break;
+            }
+            if (event.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
             mouseAt_ = Clamped(FromWindow(float(event.button.x), float(event.button.y)));
             mouseHeld_ = false;
             Release(0, mouseAt_);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            // Some systems report the wheel turned the other way round ("natural" scrolling).
+            const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
+                                                                                  : event.wheel.preciseY;
+            input.MouseWheel(notches);
             break;
         }
         case SDL_FINGERDOWN: {

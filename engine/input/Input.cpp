@@ -7,6 +7,7 @@ namespace engine {
 float Input::GetAxis(std::string_view axis) const {
     if (axis == "Mouse X") return mouseDelta_.x;
     if (axis == "Mouse Y") return mouseDelta_.y;
+    if (axis == "Mouse ScrollWheel") return wheel_;
     return 0;
 }
 
@@ -26,8 +27,29 @@ void Input::PointerUp(Vector2 position) {
     pending_.push_back({{0, position, TouchPhase::Ended}, true});
 }
 
+void Input::MouseButtonDown(int button) {
+    if (button == 1 || button == 2)
+        pending_.push_back({{-1 - button, mouse_, TouchPhase::Began}, false, button});
+}
+
+void Input::MouseButtonUp(int button) {
+    if (button == 1 || button == 2)
+        pending_.push_back({{-1 - button, mouse_, TouchPhase::Ended}, false, button});
+}
+
+void Input::MouseWheel(float notches) {
+    pendingWheel_ += notches;
+}
+
 void Input::Apply(const Pending& event) {
     const Touch& touch = event.touch;
+    if (event.button >= 0) {
+        const bool press = touch.phase == TouchPhase::Began;
+        if (held_[event.button] == press) return;  // a second press or release changes nothing
+        held_[event.button] = press;
+        (press ? down_ : up_)[event.button] = true;
+        return;
+    }
     if (event.pointer) {
         mouseDelta_ += touch.position - mouse_;
         mouse_ = touch.position;
@@ -66,6 +88,8 @@ void Input::KeyUp(std::string_view key) {
 }
 
 void Input::BeginFrame() {
+    wheel_ = pendingWheel_;
+    pendingWheel_ = 0;
     changedThisFrame_.clear();
     size_t applied = 0;
     for (; applied < pending_.size(); ++applied) {
@@ -73,6 +97,7 @@ void Input::BeginFrame() {
         const TouchPhase phase = event.touch.phase;
         const bool change = phase != TouchPhase::Moved && phase != TouchPhase::Stationary;
         if (change) {
+            // Buttons queue under negative ids, so they follow the same rule as fingers.
             const int finger = event.touch.fingerId;
             // This finger already began or ended in this frame: the rest waits for the next one.
             if (std::find(changedThisFrame_.begin(), changedThisFrame_.end(), finger) !=
@@ -95,6 +120,7 @@ void Input::EndFrame() {
     for (bool& b : up_) b = false;
     keysDown_.clear();
     mouseDelta_ = {0, 0};
+    wheel_ = 0;
 }
 
 }  // namespace engine

@@ -34,7 +34,9 @@ class Input {
     // Key names are lower-case: "l", "space", "escape".
     bool GetKeyDown(std::string_view key) const { return keysDown_.contains(std::string(key)); }
     bool GetKey(std::string_view key) const { return keysHeld_.contains(std::string(key)); }
-    // Mouse movement of this frame in pixels ("Mouse X", "Mouse Y").
+    // Mouse buttons: 0 left (also pointer 0), 1 right, 2 middle.
+    // Axes of this frame: "Mouse X", "Mouse Y" (movement in pixels) and "Mouse ScrollWheel"
+    // (wheel notches, positive away from the user); 0 for any other name.
     float GetAxis(std::string_view axis) const;
 
     // --- feeding (window, runner)
@@ -45,6 +47,11 @@ class Input {
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
     void TouchEvent(const Touch& touch);
+    // The right (1) and middle (2) buttons; they make no touch. Other buttons are ignored.
+    void MouseButtonDown(int button);
+    void MouseButtonUp(int button);
+    // Wheel turns add up until the next frame begins.
+    void MouseWheel(float notches);
 
     // Frame boundaries, called by the engine.
     void BeginFrame();
@@ -53,7 +60,8 @@ class Input {
   private:
     struct Pending {
         Touch touch;
-        bool pointer;  // also the mouse (pointer 0)
+        bool pointer;     // also the mouse (pointer 0)
+        int button = -1;  // a right or middle button event instead of a touch
     };
     void Apply(const Pending& event);
 
@@ -62,6 +70,8 @@ class Input {
     std::vector<Touch> touches_;
     Vector2 mouse_{0, 0};
     Vector2 mouseDelta_{0, 0};
+    float wheel_ = 0;
+    float pendingWheel_ = 0;
     bool held_[3] = {false, false, false};
     bool down_[3] = {false, false, false};
     bool up_[3] = {false, false, false};

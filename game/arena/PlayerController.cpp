@@ -11,6 +11,7 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/UiEvents.h"
 #include "game/attacks/WeaponFactory.h"
+#include "game/economy/CoinManager.h"
 #include "game/framework/GameManager.h"
 
 namespace game {
@@ -49,6 +50,13 @@ void PlayerController::DeveloperKeys() {
     if (input.GetKeyDown("h")) HappyFace();
     if (input.GetKeyDown("s")) SadFace();
     if (input.GetKeyDown("w")) LoosenBody();
+    if (input.GetKeyDown("c")) ShowerOfCoins();
+}
+
+void PlayerController::ShowerOfCoins() {
+    // From the middle of the body, where a player looks, rather than from the hands' bar.
+    const engine::Transform* spine = transform().Find("Hips/Spine");
+    CoinManager::instance->ShowCoinsFrom(spine ? *spine : transform(), 100);
 }
 
 void PlayerController::TapGate() {

@@ -98,6 +98,8 @@ class PlayerController : public SingletonManager<PlayerController> {
     float time = 0;
 
     void DeveloperKeys();
+    // Developer key C: twenty coins worth 100 from the character to the money counter.
+    void ShowerOfCoins();
     // The player's tap: cooldown, weapon attack and the knock on the struck body part.
     void TapGate();
     void MoodClock();

@@ -5,15 +5,21 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/economy/CoinTweenPanel.h"
 #include "game/economy/MagicTools.h"
 #include "game/economy/UIManager.h"
 #include "game/economy/UpgradePanel.h"
 #include "game/framework/DataManager.h"
+#include "game/framework/LPoolManager.h"
 #include "game/framework/NameCode.h"
+#include "game/presentation/TransformTools.h"
+#include "game/settings/VibratorManager.h"
 
 namespace game {
 
@@ -42,6 +48,13 @@ void CoinManager::OnCreate() {
     SingletonManager::OnCreate();
     if (!IsRegistered()) return;
     coin = LoadBalance();
+    // Arriving coins pay their shares; a scene without a coin panel has none to hear.
+    if (coinTweenPanel) {
+        engine::Ref<CoinManager> self = this;
+        coinTweenPanel->onReceivedCoin.AddListener([self](int32_t share) {
+            if (self) self->UpdateMoney(static_cast<float>(share));
+        });
+    }
 }
 
 void CoinManager::OnStart() {
@@ -75,6 +88,82 @@ void CoinManager::MoneyIconChangeScale() {
         .OnComplete([target, rest] {
             if (target) engine::TweenScale(*target, rest, 0.1f).SetEase(engine::Ease::OutSine);
         });
+}
+
+engine::GameObject& CoinManager::PlaceMoneyIcon(const engine::Vector2& u) {
+    engine::GameObject& icon = LPoolManager::Release(NameCode::PoolUIMoney);
+    icon.transform().SetParent(&UIManager::instance->transform(), true);
+    icon.layer = NameCode::LayerUI;
+    auto* rect = icon.GetComponent<engine::RectTransform>();
+    if (!rect) throw engine::MissingReferenceError("the UIMoney template has no rect");
+    rect->SetAnchoredPosition3D({u.x, u.y, 0});
+    return icon;
+}
+
+engine::Task CoinManager::PickMoney(engine::GameObject& pos, int count, bool hide, int price) {
+    const engine::Vector2 u = TransformTools::WorldPosToUgui(pos.transform().position());
+    if (hide) pos.transform().SetLocalScale({0, 0, 0});
+    engine::Ref<CoinManager> self = this;
+    for (int i = 0; i < count; ++i) {
+        engine::Ref<engine::GameObject> icon = &PlaceMoneyIcon(u);
+        const engine::Vector3 end = coinImage->position();
+        co_await engine::WaitForSeconds{0.15f};
+        if (icon) {
+            engine::TweenMove(icon->transform(), end, 0.4f).OnComplete([self, icon, price] {
+                // The ledger gone with its scene pays nothing.
+                if (!self) return;
+                self->MoneyIconChangeScale();
+                self->UpdateMoney(static_cast<float>(price));
+                if (icon) icon->SetActive(false);
+            });
+        }
+        co_await engine::WaitForSeconds{0.02f};
+    }
+    VibratorManager::Trigger(0);
+}
+
+engine::Task CoinManager::PickMoreMoney(engine::GameObject& centerPos, int moneyCount, int price) {
+    coinList.clear();
+    const engine::Vector2 u = TransformTools::WorldPosToUgui(centerPos.transform().position());
+    engine::Random& random = scene().engine().random();
+    for (int j = 0; j < moneyCount; ++j) {
+        const int dx = random.Range(-100, 100);
+        const int dy = random.Range(-100, 100);
+        const engine::Vector2 at =
+            j == 0 ? u : u + engine::Vector2(static_cast<float>(dx), static_cast<float>(dy));
+        coinList.emplace_back(&PlaceMoneyIcon(at).transform());
+    }
+    co_await engine::WaitForSeconds{0.1f};
+    engine::Ref<CoinManager> self = this;
+    for (size_t j = 0; j < coinList.size(); ++j) {
+        engine::Ref<engine::Transform> icon = coinList[j];
+        if (icon) {
+            engine::TweenMove(*icon, coinImage->position(), 0.3f).OnComplete([self, icon, price] {
+                if (!self) return;
+                if (icon) icon->gameObject().SetActive(false);
+                self->MoneyIconChangeScale();
+                self->UpdateMoney(static_cast<float>(price));
+            });
+        }
+        co_await engine::WaitForSeconds{0.05f};
+    }
+}
+
+void CoinManager::ShowCoins(float value, CoinAction completedCallback) {
+    coinTweenPanel->ShowCoins(coinStartPos->position(), *coinImage, value, 1, std::move(completedCallback),
+                              1.0f);
+}
+
+void CoinManager::ShowSingleCoin(CoinAction completedCallback) {
+    coinTweenPanel->ShowSingleCoin(coinStartPos->position(), *coinImage, 1, 0, 2.0f,
+                                   std::move(completedCallback), 1.0f);
+}
+
+void CoinManager::ShowCoinsFrom(const engine::Transform& source, float value, CoinAction completedCallback) {
+    auto* start = coinStartPos->GetComponent<engine::RectTransform>();
+    if (!start) throw engine::MissingReferenceError("coinStartPos has no rect to place");
+    start->SetAnchoredPosition(TransformTools::WorldPosToUgui(source.position()));
+    ShowCoins(value, std::move(completedCallback));
 }
 
 RA_COMPONENT(CoinManager);

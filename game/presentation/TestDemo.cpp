@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/economy/CoinManager.h"
+#include "game/framework/NameCode.h"
+#include "game/presentation/UICameraController.h"
 
 namespace game {
 
@@ -11,6 +13,9 @@ void TestDemo::OnFrame() {
     engine::Engine& engine = scene().engine();
     if (!engine.developerMode()) return;
     const engine::Input& input = engine.input();
+    if (input.GetKeyDown("q"))
+        UICameraController::instance->DropDownFromUI(NameCode::PoolUIFallMoney, *UIMoneyicon,
+                                                     transform().position(), {0, 0}, kDropSeconds);
     if (input.GetKeyDown("g")) CoinManager::instance->UpdateMoney(kAddedMoney);
 }
 

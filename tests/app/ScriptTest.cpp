@@ -41,6 +41,16 @@ TEST(ScriptTest, ReadsEveryVerb) {
     for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].line, static_cast<int>(i) + 1);
 }
 
+TEST(ScriptTest, ReadsTheMouseButtonsAndTheWheel) {
+    const auto events = ParseScript("1 mouse right\n2 mouse middle\n3 scroll -1.5\n", "run.script");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].verb, Verb::Mouse);
+    EXPECT_EQ(events[0].button, 1);
+    EXPECT_EQ(events[1].button, 2);
+    EXPECT_EQ(events[2].verb, Verb::Scroll);
+    EXPECT_FLOAT_EQ(events[2].notches, -1.5f);
+}
+
 TEST(ScriptTest, SkipsCommentsAndBlankLinesButCountsThem) {
     const auto events = ParseScript(
         "# a bot run\n"
@@ -104,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"10 tap nan 1", "tap takes two numbers"}, BadLine{"10 tap 1 inf", "tap takes two numbers"},
         BadLine{"10 tap-at", "needs an object path"}, BadLine{"10 click   ", "needs an object path"},
         BadLine{"10 key", "key takes one key name"}, BadLine{"10 key a b", "key takes one key name"},
-        BadLine{"10 dump", "dump needs a file name"}, BadLine{"10 quit now", "quit takes nothing"}));
+        BadLine{"10 dump", "dump needs a file name"}, BadLine{"10 quit now", "quit takes nothing"},
+        BadLine{"10 mouse left", "right or middle"}, BadLine{"10 mouse", "right or middle"},
+        BadLine{"10 scroll", "wheel notches"}, BadLine{"10 scroll 1 2", "wheel notches"},
+        BadLine{"10 scroll nan", "wheel notches"}));
 
 TEST(ScriptTest, AMissingFileIsRefused) {
     const auto missing =

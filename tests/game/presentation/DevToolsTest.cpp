@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/animation/SkinnedMeshRenderer.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -14,6 +15,8 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/economy/CoinManager.h"
 #include "game/presentation/ContextMemuDemo.h"
@@ -67,6 +70,57 @@ TEST_F(DevToolsTest, KeyGAddsMoneyAndTheCounterShowsIt) {
     Key("g");
     EXPECT_EQ(CoinManager::coin - before, 22222222.0);
     EXPECT_EQ(Counter(), "22.22M");
+}
+
+TEST_F(DevToolsTest, KeyQDropsACoinFromTheMoneyIconToTheToolsObject) {
+    Start([](engine::Prefs& p) { p.SetInt("UpperLeftPoint", -1); });
+    engine::Camera& main = *engine::Camera::Main();
+    // The drop starts where the icon shows on the screen.
+    const auto icon =
+        Object("UI/MoneyCounter/MoneyIcon").GetComponent<engine::RectTransform>()->ScreenCenter();
+    ASSERT_TRUE(icon);
+    const engine::Vector3 anchor =
+        main.WorldToScreenPoint(Object("UI Camera/MoneyIconAnchor").transform().position());
+    EXPECT_NEAR(anchor.x, icon->x, 2);
+    EXPECT_NEAR(anchor.y, icon->y, 2);
+
+    auto dropped = [&]() -> engine::GameObject* {
+        for (engine::Transform* clone : Object("Services/PoolUIFallMoney").transform().children())
+            if (clone->gameObject().activeSelf()) return &clone->gameObject();
+        return nullptr;
+    };
+    Key("q");
+    EXPECT_EQ(dropped(), nullptr) << "not without --dev";
+
+    engine().SetDeveloperMode(true);
+    Key("q");
+    engine::GameObject* coin = dropped();
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->layer, 5) << "drawn by the UI camera";
+    // One frame of the fall is done already; close to the camera that is a few dozen pixels.
+    const engine::Vector3 start = main.WorldToScreenPoint(coin->transform().position());
+    EXPECT_NEAR(start.x, icon->x, 40);
+    EXPECT_NEAR(start.y, icon->y, 40);
+
+    Frames(5 * 60);
+    const engine::Vector3 target = Object("DevTools").transform().position();
+    const float halfway = glm::length(coin->transform().position() - target);
+    EXPECT_GT(halfway, 0.5f) << "still falling after five of its ten seconds";
+    Frames(5 * 60 + 10);
+    EXPECT_FALSE(coin->activeSelf()) << "hidden on arrival";
+    EXPECT_LT(glm::length(coin->transform().position() - target), 1e-3f);
+}
+
+TEST_F(DevToolsTest, TheUICameraDrawsOnlyTheInterfaceLayer) {
+    Start();
+    const auto* camera = Object("UI Camera").GetComponent<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->cullingMask, 1 << 5);
+    EXPECT_GT(camera->depth, engine::Camera::Main()->depth) << "on top of the arena";
+    scene().ForEachObject([](engine::GameObject& object) {
+        if (object.GetComponent<engine::MeshRenderer>() && object.name != "UIFallMoney")
+            EXPECT_NE(object.layer, 5) << object.Path() << " would be drawn twice";
+    });
 }
 
 TEST_F(DevToolsTest, KeyDErasesEveryKeyOfTheStore) {
