@@ -64,5 +64,24 @@ TEST_F(DevToolsRunnerTest, KeyDThenQuitLeavesAnEmptyStoreAndTheNextStartIsFresh)
     EXPECT_EQ(Pref(next, "sound"), nullptr);
 }
 
+TEST_F(DevToolsRunnerTest, TheMiddleButtonAsksForAScreenshotInTheResolutionsFolderWithDevOnly) {
+    const fs::path folder = data_ / "RagdollArena_Screenshot" / "1080x1920";
+    auto shots = [](const Json& dump) {
+        int count = 0;
+        for (const auto& line : dump["log"]) {
+            const std::string text = line["text"];
+            count += text.rfind("***Screenshot1080x1920_", 0) == 0 && text.ends_with(".png***");
+        }
+        return count;
+    };
+    const Json plain = RunScript("5 mouse middle\n");
+    EXPECT_EQ(shots(plain), 0);
+    EXPECT_FALSE(fs::exists(folder));
+
+    const Json dev = RunScript("5 mouse middle\n9 mouse middle\n", {"--dev"});
+    EXPECT_EQ(shots(dev), 2);
+    EXPECT_TRUE(fs::is_directory(folder)) << "made for the shots; headless has no frame to write into it";
+}
+
 }  // namespace
 }  // namespace e2e
