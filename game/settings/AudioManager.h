@@ -23,8 +23,10 @@ namespace game {
 // outside 0..1 reads as on, with a log line; the next toggle stores 0.
 class AudioManager : public BaseFuncManager {
   public:
-    int _soundSwitch = -1;     // −1: not read yet
-    int _vibratorSwitch = -1;  // −1: not read yet
+    // Caches of the stored switches, −1 until first read; never scene values, so every start
+    // reads the store.
+    int _soundSwitch = -1;
+    int _vibratorSwitch = -1;
     std::vector<engine::Ref<engine::AudioSource>> audioSources;
 
     int soundSwitch();
@@ -48,8 +50,6 @@ class AudioManager : public BaseFuncManager {
 
     template <class S>
     static void Reflect(engine::TypeBuilder<S>& t) {
-        t.Field("_soundSwitch", &AudioManager::_soundSwitch);
-        t.Field("_vibratorSwitch", &AudioManager::_vibratorSwitch);
         t.Field("audioSources", &AudioManager::audioSources);
     }
 
