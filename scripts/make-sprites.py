@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the interface sprites into assets/sprites/ as RGBA PNGs: the coin, the padlock, and an owned
-and a for-sale icon of every weapon of the bar. Standard library only: shapes are signed distance
-functions, each pixel covered by how far its centre lies inside, so edges come out smooth without
-supersampling. The output is committed; the same script writes the same bytes every time."""
+"""Draws the interface sprites into assets/sprites/ as RGBA PNGs: the coin, the padlock, an owned and a
+for-sale icon of every weapon of the bar, and the settings gear with its sound and vibration toggles.
+Standard library only: shapes are signed distance functions, each pixel covered by how far its centre
+lies inside, so edges come out smooth without supersampling. The output is committed;
+the same script writes the same bytes every time."""
 
 import math
 import os
@@ -407,6 +408,76 @@ def finger_icon():
     return c
 
 
+SETTING = 112  # the settings gear and its toggles are round buttons of this size
+
+
+def round_button(c, top, bottom):
+    cx = cy = c.w / 2
+    c.shape(circle(cx, cy + 3, c.w / 2 - 3), hex_rgba("#000000", 0.25))
+    c.shape(circle(cx, cy, c.w / 2 - 3), vertical(top, bottom, 0, c.h))
+    c.shape(subtract(circle(cx, cy, c.w / 2 - 3), circle(cx, cy, c.w / 2 - 7)), hex_rgba("#FFFFFF", 0.35))
+
+
+def gear_icon():
+    c = Canvas(SETTING, SETTING)
+    round_button(c, hex_rgba("#8C96A8"), hex_rgba("#4E5868"))
+    cx = cy = SETTING / 2
+    teeth = [rounded_box(cx, cy, 8, 34, 3, angle=a) for a in range(0, 180, 45)]
+    wheel = subtract(union(circle(cx, cy, 25), *teeth), circle(cx, cy, 11))
+    c.shape(lambda x, y: wheel(x - 2, y - 3), hex_rgba("#000000", 0.3))
+    c.shape(wheel, vertical(hex_rgba("#FFFFFF"), hex_rgba("#D5DBE4"), cy - 34, cy + 34))
+    return c
+
+
+def off_slash(c):
+    cx = cy = c.w / 2
+    c.shape(capsule(cx - 30, cy - 30, cx + 30, cy + 30, 7), hex_rgba("#FFFFFF"))
+    c.shape(capsule(cx - 30, cy - 30, cx + 30, cy + 30, 4), hex_rgba("#E0393E"))
+
+
+def sound_icon(on):
+    c = Canvas(SETTING, SETTING)
+    if on:
+        round_button(c, hex_rgba("#6FD16B"), hex_rgba("#2E9B3A"))
+    else:
+        round_button(c, hex_rgba("#9AA0AA"), hex_rgba("#5F6672"))
+    cx = cy = SETTING / 2
+    ink = hex_rgba("#FFFFFF")
+    speaker = union(rounded_box(cx - 20, cy, 9, 11, 2),
+                    polygon([(cx - 16, cy - 11), (cx + 2, cy - 26), (cx + 2, cy + 26), (cx - 16, cy + 11)]))
+    c.shape(speaker, ink)
+    if on:
+        for r in (16, 28):
+            ring = subtract(circle(cx + 2, cy, r + 3), circle(cx + 2, cy, r - 3))
+            c.shape(lambda x, y, ring=ring: max(ring(x, y), -(x - cx - 8) + abs(y - cy) * 0.9), ink)
+    else:
+        off_slash(c)
+    return c
+
+
+def vibration_icon(on):
+    c = Canvas(SETTING, SETTING)
+    if on:
+        round_button(c, hex_rgba("#FFB347"), hex_rgba("#E07B12"))
+    else:
+        round_button(c, hex_rgba("#9AA0AA"), hex_rgba("#5F6672"))
+    cx = cy = SETTING / 2
+    ink = hex_rgba("#FFFFFF")
+    phone = subtract(rounded_box(cx, cy, 14, 24, 5), rounded_box(cx, cy - 2, 9, 16, 1))
+    c.shape(phone, ink)
+    c.shape(circle(cx, cy + 19, 2), ink)
+    if on:
+        for side in (-1, 1):
+            for off in (22, 31):
+                x = cx + side * off
+                c.shape(polygon([(x, cy - 14), (x + side * 5, cy - 7), (x, cy), (x + side * 5, cy + 7),
+                                 (x, cy + 14), (x + side * 2, cy + 14), (x + side * 7, cy + 7),
+                                 (x + side * 2, cy), (x + side * 7, cy - 7), (x + side * 2, cy - 14)]), ink)
+    else:
+        off_slash(c)
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "sprites")
@@ -416,6 +487,10 @@ def main():
     for name, draw in WEAPONS:
         sprites["weapon_" + name] = owned_icon(draw)
         sprites["weapon_" + name + "_sale"] = sale_icon(draw)
+    sprites["setting_gear"] = gear_icon()
+    for state, on in (("on", True), ("off", False)):
+        sprites["setting_sound_" + state] = sound_icon(on)
+        sprites["setting_vibration_" + state] = vibration_icon(on)
     for name, canvas in sprites.items():
         with open(os.path.join(out, name + ".png"), "wb") as f:
             f.write(canvas.png())

@@ -55,7 +55,31 @@ const ClipInfo& Audio::Clip(const std::string& clip) {
 uint64_t Audio::Play(const std::string& clip, float volume, bool loop) {
     Sync();
     if (!Clip(clip).ok) return 0;
-    return backend_->Play(clip, volume, loop);
+    const uint64_t voice = backend_->Play(clip, volume, loop);
+    if (voice != 0) {
+        if (plays_.capacity() < kKeptPlays) plays_.reserve(kKeptPlays);
+        const PlayRecord record{{}, engine_->time().frameCount, volume};
+        if (plays_.size() < kKeptPlays) {
+            plays_.push_back(record);
+            plays_.back().clip = clip;
+        } else {
+            PlayRecord& slot = plays_[totalPlays_ % kKeptPlays];
+            slot.clip.assign(clip);
+            slot.frame = record.frame;
+            slot.volume = record.volume;
+        }
+        ++totalPlays_;
+    }
+    return voice;
+}
+
+std::vector<Audio::PlayRecord> Audio::Plays() const {
+    if (plays_.size() < kKeptPlays) return plays_;
+    std::vector<PlayRecord> ordered;
+    ordered.reserve(plays_.size());
+    const size_t oldest = totalPlays_ % kKeptPlays;
+    for (size_t i = 0; i < plays_.size(); ++i) ordered.push_back(plays_[(oldest + i) % kKeptPlays]);
+    return ordered;
 }
 
 void Audio::Stop(uint64_t voice) {
@@ -88,6 +112,11 @@ nlohmann::json Audio::Describe() const {
     nlohmann::json out = backend_->Describe();
     out["soundFolder"] = folder_.string();
     out["missingClips"] = failed;
+    nlohmann::json plays = nlohmann::json::array();
+    for (const PlayRecord& play : Plays())
+        plays.push_back({{"clip", play.clip}, {"frame", play.frame}, {"volume", play.volume}});
+    out["totalPlays"] = totalPlays_;
+    out["plays"] = std::move(plays);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,17 @@ class Audio : public Subsystem {
     // The clip's length in seconds, loading it if needed; nullopt when it cannot be loaded.
     std::optional<double> ClipLength(const std::string& clip);
 
+    // One start of a clip, as the state dump lists it.
+    struct PlayRecord {
+        std::string clip;
+        long long frame = 0;
+        float volume = 0;
+    };
+    // Every clip started, oldest first, up to the latest kKeptPlays; totalPlays() counts them all.
+    static constexpr size_t kKeptPlays = 4096;
+    std::vector<PlayRecord> Plays() const;
+    uint64_t totalPlays() const { return totalPlays_; }
+
     void BeginFrame() override;
     nlohmann::json Describe() const;
 
@@ -54,6 +66,9 @@ class Audio : public Subsystem {
     std::unique_ptr<AudioBackend> backend_;
     std::filesystem::path folder_;
     std::map<std::string, ClipInfo, std::less<>> clips_;
+    // A ring filled in place: recording a hit's sound allocates nothing once it is full.
+    std::vector<PlayRecord> plays_;
+    uint64_t totalPlays_ = 0;
 };
 
 }  // namespace engine

@@ -79,7 +79,7 @@ nlohmann::ordered_json DumpState(Engine& engine) {
 
     // Always there, empty when nothing vibrated, so a reader never has to guess.
     out["haptics"] = OJson::parse(engine.Get<Haptics>().Describe().dump());
-    if (auto* audio = engine.Find<Audio>()) out["audio"] = OJson::parse(audio->Describe().dump());
+    out["audio"] = OJson::parse(engine.Get<Audio>().Describe().dump());
     out["analytics"] = OJson::parse(engine.Get<Analytics>().Describe().dump());
 
     OJson log = OJson::array();

@@ -4,7 +4,7 @@
 #include "engine/effects/TrailRenderer.h"
 #include "game/economy/CoinManager.h"
 #include "game/framework/LPoolManager.h"
-#include "game/settings/Sounds.h"
+#include "game/settings/AudioManager.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ void SetTrail(engine::GameObject& weapon, bool emitting) {
 void PayHit(float amount, const engine::Vector3& at) {
     LPoolManager::ReleaseMoney(Decimal::FromFloat(amount), at);
     CoinManager::instance->UpdateMoney(amount);
-    Sounds::Play("smash");
+    AudioManager::Play("smash");
 }
 
 engine::Task HideEffectAfter(engine::ParticleSystem* effect, float seconds) {

@@ -11,7 +11,7 @@
 #include "game/economy/CoinManager.h"
 #include "game/economy/MagicTools.h"
 #include "game/framework/NameCode.h"
-#include "game/settings/Sounds.h"
+#include "game/settings/AudioManager.h"
 
 namespace game {
 
@@ -87,7 +87,7 @@ void ButtonData::OnBtnClick() {
     CoinManager::instance->UpdateMoney(-ButtonMoney);
     state = ButtonState::SelectButton;
     StoreState(state);
-    Sounds::Play("coin");
+    AudioManager::Play("coin");
     UpdateButtonStage();
 }
 

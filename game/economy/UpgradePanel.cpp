@@ -12,7 +12,7 @@
 #include "game/economy/CoinManager.h"
 #include "game/economy/MagicTools.h"
 #include "game/framework/NameCode.h"
-#include "game/settings/Sounds.h"
+#include "game/settings/AudioManager.h"
 #include "game/settings/VibratorManager.h"
 
 namespace game {
@@ -69,7 +69,7 @@ void UpgradePanel::UpadteUpgradePanel() {
 
 void UpgradePanel::UpgradeAdd() {
     VibratorManager::Trigger(0);
-    Sounds::Play("upgrade");
+    AudioManager::Play("upgrade");
     ControlPoint::instance->FindEmpty();
     CoinManager::instance->UpdateMoney(-AddPeopleNowMoney);
     AddPeopleNowMoney = RaisePrice(AddPeopleNowMoney, AddPeopleratio);
@@ -81,7 +81,7 @@ void UpgradePanel::UpgradeAdd() {
 
 void UpgradePanel::UpgradeMerge() {
     VibratorManager::Trigger(0);
-    Sounds::Play("upgrade");
+    AudioManager::Play("upgrade");
     ControlPoint& slots = *ControlPoint::instance;
     slots.JudgeFiXPeople();
     slots.JudgeRotate();
@@ -96,7 +96,7 @@ void UpgradePanel::UpgradeMerge() {
 
 void UpgradePanel::UpgradeMoneyValue() {
     VibratorManager::Trigger(0);
-    Sounds::Play("upgrade");
+    AudioManager::Play("upgrade");
     MoneyRatio += 0.2f;
     Store().SetFloat(NameCode::MoneyRatio, MoneyRatio);
     CoinManager::instance->UpdateMoney(-EarningNowMoney);

@@ -2,21 +2,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Analytics.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/framework/DataManager.h"
 #include "game/framework/ProcessManager.h"
+#include "game/presentation/MainCameraController.h"
 
 namespace game {
-
-namespace {
-// Pans the main camera to the phase's point of interest.
-void FollowTarget(const engine::Vector3& point) {
-    (void)point;
-    engine::Log::Warning("BaseProcess: no main camera controller to pan to the phase's target");
-}
-}  // namespace
 
 void BaseProcess::OnStart() {
     if (ProcessManager::instance) ProcessManager::instance->RegisterProcess(processID, *this);
@@ -36,7 +28,7 @@ void BaseProcess::EnterProcess(const std::any& /*param*/) {
             if (shown) shown->SetActive(show);
         });
     }
-    if (cameraFollowTarget) FollowTarget(cameraFollowTarget->position());
+    if (cameraFollowTarget) MainCameraController::instance->Follow(cameraFollowTarget->position());
 }
 
 void BaseProcess::LeaveProcess() {

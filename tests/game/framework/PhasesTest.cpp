@@ -14,6 +14,7 @@
 #include "game/framework/LevelManager.h"
 #include "game/framework/ProcessManager.h"
 #include "tests/game/GameTestFixture.h"
+#include "tests/game/MainSceneFixture.h"
 
 namespace game::test {
 namespace {
@@ -201,6 +202,21 @@ TEST_F(ProcessManagerTest, APhaseShowsItsObjectsOnceThroughTheirFlags) {
     ASSERT_TRUE(switcher->SetCurrentProcess(EnumProcess::None));
     EXPECT_FALSE(hint.activeSelf());
     EXPECT_EQ(engine().prefs().GetInt("MainHint", -1), 0);
+}
+
+class PhaseCameraTest : public MainSceneTest {};
+
+TEST_F(PhaseCameraTest, EnteringAPhaseWithATargetPansTheMainCameraThere) {
+    Start();
+    auto& phase = scene().CreateObject("Phase").AddComponent<BaseProcess>();
+    phase.cameraFollowTarget = &Object("Slots/RemoteRing/RemoteUpperLeftPoint").transform();
+    Frames(1);
+    engine::Transform& camera = Object("Main Camera").transform();
+    const engine::Vector3 before = camera.position();
+    ASSERT_TRUE(ProcessManager::instance->SetCurrentProcess(EnumProcess::None));
+    EXPECT_FALSE(Object("Virtual Camera").GetComponent<engine::Behaviour>()->enabled()) << "the rig lets go";
+    Frames(30);
+    EXPECT_GT(glm::length(camera.position() - before), 0.1f) << "the view moves towards the target";
 }
 
 using LevelManagerTest = GameTest;

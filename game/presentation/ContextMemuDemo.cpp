@@ -1,0 +1,45 @@
+#include "game/presentation/ContextMemuDemo.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/animation/SkinnedMeshRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/tween/TweenShortcuts.h"
+
+namespace game {
+
+namespace {
+// The shortest text that reads back as the same float: 0, 37.5, 100.
+std::string FloatText(float value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+}  // namespace
+
+void ContextMemuDemo::OnFrame() {
+    engine::Engine& engine = scene().engine();
+    if (!engine.developerMode()) return;
+    if (engine.input().GetKeyDown("t")) Test();
+    if (engine.input().GetKeyDown("b")) Happy();
+}
+
+void ContextMemuDemo::Test() {
+    engine::SkinnedMeshRenderer& mesh = *skinnedMesh;
+    engine::Log::Info("Test" + FloatText(mesh.GetBlendShapeWeight(0)));
+    engine::Log::Info("Test" + FloatText(mesh.GetBlendShapeWeight(1)));
+}
+
+void ContextMemuDemo::Happy() {
+    engine::Ref<engine::SkinnedMeshRenderer> mesh = skinnedMesh;
+    engine::TweenFromTo(0.0f, 100.0f, kHappySeconds, [mesh](float value) {
+        if (mesh) mesh->SetBlendShapeWeight(0, value);
+    }).SetTarget(*this);
+}
+
+RA_COMPONENT(ContextMemuDemo);
+
+}  // namespace game

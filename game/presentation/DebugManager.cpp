@@ -1,0 +1,23 @@
+#include "game/presentation/DebugManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace game {
+
+void DebugManager::OnStart() {
+    if (scene().engine().developerMode()) engine::Log::SetEnabled(logEnabled);
+}
+
+void DebugManager::OnFrame() {
+    engine::Engine& engine = scene().engine();
+    if (!engine.developerMode() || !engine.input().GetKeyDown("d")) return;
+    engine::Log::Info("DeleteAll:------------------------------------");
+    engine.prefs().DeleteAll();
+}
+
+RA_COMPONENT(DebugManager);
+
+}  // namespace game

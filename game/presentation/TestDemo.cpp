@@ -1,0 +1,28 @@
+#include "game/presentation/TestDemo.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
+#include "game/economy/CoinManager.h"
+#include "game/framework/NameCode.h"
+#include "game/presentation/UICameraController.h"
+
+namespace game {
+
+void TestDemo::OnFrame() {
+    engine::Engine& engine = scene().engine();
+    if (!engine.developerMode()) return;
+    const engine::Input& input = engine.input();
+    if (input.GetKeyDown("q"))
+        UICameraController::instance->DropDownFromUI(NameCode::PoolUIFallMoney, *UIMoneyicon,
+                                                     transform().position(), {0, 0}, kDropSeconds);
+    if (input.GetKeyDown("g")) CoinManager::instance->UpdateMoney(kAddedMoney);
+}
+
+void TestDemo::OnCollisionEnter(const engine::Collision& /*collision*/) {
+    if (scene().engine().developerMode()) engine::Log::Info("111");
+}
+
+RA_COMPONENT(TestDemo);
+
+}  // namespace game
