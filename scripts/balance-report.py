@@ -97,10 +97,37 @@ def draw_money(runs, label, colour, ax_balance, ax_income, markers):
         if len(runs) > 1:
             ax.fill_between(times, positive(low), positive(high), color=colour, alpha=0.2, linewidth=0)
     if markers:
-        for name, median, _, _, balance, _ in milestone_summary(runs):
-            ax_balance.plot(median / 60, max(balance, 1e-2), marker="o", color=colour, markersize=4)
-            ax_balance.annotate(name, (median / 60, max(balance, 1e-2)), fontsize=6, rotation=30,
-                                xytext=(3, 3), textcoords="offset points")
+        # Earning levels come every few minutes: ticks along the bottom.
+        for name, median, *_ in milestone_summary(runs):
+            if name.startswith("Earning"):
+                ax_balance.axvline(median / 60, ymax=0.04, color="#f2994a", linewidth=1)
+
+
+def milestones_axis(ax, reports):
+    """Every milestone but the Earnings on a row of its own, on a log time axis so the busy first
+    minutes can be read."""
+    names = []
+    for _, runs, _ in reports:
+        for name, *_ in milestone_summary(runs):
+            if not name.startswith("Earning") and name not in names:
+                names.append(name)
+    for offset, (label, runs, colour) in enumerate(reports):
+        times = {name: median for name, median, *_ in milestone_summary(runs)}
+        ys = [i + 0.15 * offset for i, n in enumerate(names) if n in times]
+        xs = [max(times[n], 1) / 60 for n in names if n in times]
+        ax.plot(xs, ys, "o", color=colour, markersize=5, label=label)
+        for x, y in zip(xs, ys):
+            ax.annotate(clock(x * 60), (x, y), fontsize=7, xytext=(5, -3), textcoords="offset points", color=colour)
+    ax.set_yticks(range(len(names)))
+    ax.set_yticklabels(names, fontsize=8)
+    ax.invert_yaxis()
+    ax.set_xscale("log")
+    ax.set_xlim(1 / 60, max(60, max((t["time_s"] for _, r, _ in reports for t in r[0][0]), default=60) / 60) * 1.3)
+    ax.set_xlabel("simulated minutes (log scale)")
+    ax.set_title("Milestones")
+    ax.grid(True, which="both", axis="x", alpha=0.3)
+    if len(reports) > 1:
+        ax.legend(fontsize=8)
 
 
 def style_money(ax_balance, ax_income):
@@ -110,13 +137,17 @@ def style_money(ax_balance, ax_income):
         ax.set_xlabel("simulated minutes")
         ax.grid(True, which="both", alpha=0.3)
         ax.legend(loc="lower right", fontsize=8)
+    ax_balance.text(0.01, 0.06, "orange ticks: an Earning bought", transform=ax_balance.transAxes, fontsize=7,
+                    color="#f2994a")
 
 
 def money_figure(path, reports):
-    fig, (ax_balance, ax_income) = plt.subplots(2, 1, figsize=(10, 9))
+    fig, (ax_balance, ax_income, ax_milestones) = plt.subplots(
+        3, 1, figsize=(10, 13), gridspec_kw={"height_ratios": [3, 2, 3]})
     for label, runs, colour in reports:
         draw_money(runs, label, colour, ax_balance, ax_income, markers=len(reports) == 1)
     style_money(ax_balance, ax_income)
+    milestones_axis(ax_milestones, reports)
     fig.tight_layout()
     fig.savefig(path, dpi=110)
     plt.close(fig)
@@ -176,7 +207,7 @@ def html_table(header, rows):
 
 def report(out):
     runs = load(out)
-    money_figure(os.path.join(out, "money.png"), [("balance", runs, "#2f80ed")])
+    money_figure(os.path.join(out, "money.png"), [("this report", runs, "#2f80ed")])
     workers_figure(os.path.join(out, "workers.png"), runs)
     header = ["milestone", "time", "balance"] + (["runs", "earliest–latest"] if len(runs) > 1 else [])
     rows = []
