@@ -7,6 +7,7 @@
 #include "app/Headless.h"
 #include "app/Options.h"
 #include "app/Window.h"
+#include "app/simulate/SimulateCommand.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "Headless: script of taps, clicks, keys, dumps")
         ->check(CLI::ExistingFile);
     cli.add_option("--dump-state", options.dumpState, "Headless: write the final state as JSON to this file");
+    app::simulate::SimulateOptions simulate;
+    CLI::App& simulateCommand = app::simulate::AddSimulateCommand(cli, simulate);
     std::vector<std::string> prefs;
     cli.add_option("--set-pref", prefs,
                    "KEY=int:V|float:V|string:V written to the store before the scene loads")
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
     }
 
     const auto assets = app::FindAssets(argv[0]);
+    if (simulateCommand) return app::simulate::RunSimulate(simulate, assets);
     if (options.headless) return app::RunHeadless(options, assets);
 
     if (!HasDisplay()) {

@@ -1,0 +1,223 @@
+#include "app/simulate/SimulateCommand.h"
+
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/simulate/Milestones.h"
+#include "app/simulate/ParallelRuns.h"
+#include "app/simulate/Progress.h"
+#include "app/simulate/Simulation.h"
+#include "engine/scene/SceneError.h"
+
+extern char** environ;
+
+namespace app::simulate {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPython = "/usr/bin/python3";
+
+fs::path ReportScript(const fs::path& assets) {
+    return assets.parent_path() / "scripts" / "balance-report.py";
+}
+
+// A private save for one run, removed when the run ends.
+class ScratchDataDir {
+  public:
+    ScratchDataDir() {
+        std::string pattern = (fs::temp_directory_path() / "ragdoll-arena-sim-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
+        path_ = pattern;
+    }
+    ~ScratchDataDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void WriteRun(const RunResult& result, const fs::path& dir) {
+    fs::create_directories(dir);
+    std::ofstream timeline(dir / "timeline.csv", std::ios::binary | std::ios::trunc);
+    WriteTimelineCsv(timeline, result.weaponNames, result.timeline);
+    std::ofstream milestones(dir / "milestones.csv", std::ios::binary | std::ios::trunc);
+    WriteMilestonesCsv(milestones, ExtractMilestones(result.timeline, result.weaponNames));
+    if (!timeline || !milestones) throw std::runtime_error("cannot write the CSVs in " + dir.string());
+}
+
+// Runs a program without a shell, so no path or value given on the command line is ever parsed
+// as one; its exit status, or 1 when it cannot start.
+int RunProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+bool HasPlotting() {
+    return RunProgram({kPython.string(), "-c", "import matplotlib"}) == 0;
+}
+
+std::vector<std::string> ChildCommand(const SimulateOptions& options, uint32_t seed, const fs::path& out) {
+    std::vector<std::string> command = {fs::read_symlink("/proc/self/exe").string(),
+                                        "simulate",
+                                        "--child",
+                                        "--minutes",
+                                        std::to_string(options.minutes),
+                                        "--policy",
+                                        options.policy,
+                                        "--taps-per-second",
+                                        std::to_string(options.tapsPerSecond),
+                                        "--seed",
+                                        std::to_string(seed),
+                                        "--out",
+                                        out.string()};
+    for (const auto& set : options.sets) {
+        command.push_back("--set");
+        command.push_back(set);
+    }
+    return command;
+}
+
+// What the runs were, for the report's page.
+void WriteSettings(const SimulateOptions& o, const fs::path& out) {
+    fs::create_directories(out);
+    std::ofstream file(out / "settings.txt", std::ios::trunc);
+    file << "policy " << o.policy
+         << (o.policy == "tapper" ? ", " + std::to_string(o.tapsPerSecond) + " taps/s" : "") << ", "
+         << o.minutes << " simulated minutes, seed " << o.seed;
+    if (o.runs > 1) file << " to " << o.seed + o.runs - 1 << " (" << o.runs << " runs)";
+    file << '\n';
+    for (const auto& set : o.sets) file << "--set " << set << '\n';
+}
+
+int Refuse(const std::string& what) {
+    std::cerr << "ragdoll-arena simulate: " << what << '\n';
+    return 2;
+}
+
+}  // namespace
+
+CLI::App& AddSimulateCommand(CLI::App& cli, SimulateOptions& o) {
+    CLI::App& sim = *cli.add_subcommand(
+        "simulate", "Play the real game headless with a scripted player and write a balance report");
+    sim.add_option("--minutes", o.minutes, "Simulated minutes a run")
+        ->check(CLI::Range(1.0 / 60, 24.0 * 60))
+        ->capture_default_str();
+    sim.add_option("--policy", o.policy, "The player: idle, greedy or tapper")
+        ->check(CLI::IsMember({"idle", "greedy", "tapper"}))
+        ->capture_default_str();
+    sim.add_option("--taps-per-second", o.tapsPerSecond, "tapper: taps at the character a second")
+        ->check(CLI::Range(0.1, 30.0))
+        ->capture_default_str();
+    sim.add_option("--seed", o.seed, "Seed of the first run; run i has seed S+i")->capture_default_str();
+    sim.add_option("--runs", o.runs, "Runs, one process each, in parallel over the cores")
+        ->check(CLI::Range(1u, 1000u))
+        ->capture_default_str();
+    sim.add_option("--set", o.sets, "<object path>:<Component>.<field>=<value>, a scene value for the runs")
+        ->take_all();
+    sim.add_option("--out", o.out, "Report folder")->capture_default_str();
+    sim.add_option("--compare", o.compare, "Two report folders to draw on the same axes (into --out)")
+        ->expected(2)
+        ->check(CLI::ExistingDirectory);
+    sim.add_flag("--child", o.child)->group("");  // a run of a parallel batch
+    return sim;
+}
+
+int RunSimulate(const SimulateOptions& options, const fs::path& assets) {
+    const fs::path script = ReportScript(assets);
+    if (!options.child) {
+        if (!fs::exists(script)) return Refuse("the report script " + script.string() + " is missing");
+        if (!HasPlotting())
+            return Refuse("matplotlib is missing for " + kPython.string() +
+                          " (scripts/setup.sh installs python3-matplotlib)");
+    }
+    if (!options.compare.empty()) {
+        for (const auto& dir : options.compare)
+            if (!fs::exists(dir / "timeline.csv") && !fs::is_directory(dir / "runs"))
+                return Refuse(dir.string() + " is not a report folder (no timeline.csv, no runs/)");
+        return RunProgram({kPython.string(), script.string(), "--compare", options.compare[0].string(),
+                           options.compare[1].string(), "--out", options.out.string()}) == 0
+                   ? 0
+                   : 1;
+    }
+
+    RunSettings settings;
+    settings.policy = *PolicyByName(options.policy);
+    settings.minutes = options.minutes;
+    settings.tapsPerSecond = options.tapsPerSecond;
+    settings.seed = options.seed;
+    try {
+        for (const auto& text : options.sets) settings.overrides.push_back(ParseSceneOverride(text));
+        if (!options.child) CheckRunSettings(settings, assets);
+    } catch (const std::exception& e) {
+        return Refuse(e.what());
+    }
+
+    try {
+        if (!options.child) WriteSettings(options, options.out);
+        if (options.child || options.runs == 1) {
+            ScratchDataDir data;
+            Progress progress(options.minutes, stderr);
+            const RunResult result = RunSimulation(settings, assets, data.path(), [&](double minutes) {
+                if (options.child)
+                    std::cout << "minutes " << minutes << std::endl;
+                else
+                    progress.Update(minutes);
+            });
+            if (!options.child) progress.Finish();
+            WriteRun(result, options.out);
+            if (options.child) return 0;
+        } else {
+            std::vector<std::vector<std::string>> commands;
+            for (unsigned i = 0; i < options.runs; ++i)
+                commands.push_back(
+                    ChildCommand(options, options.seed + i,
+                                 options.out / "runs" / ("seed-" + std::to_string(options.seed + i))));
+            fs::create_directories(options.out / "runs");
+            std::vector<double> done(options.runs, 0);
+            Progress progress(options.minutes * options.runs, stderr);
+            const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+            const bool ok =
+                RunInParallel(commands, std::min<size_t>(cores, options.runs), [&](size_t i, double m) {
+                    done[i] = m;
+                    double total = 0;
+                    for (double d : done) total += d;
+                    progress.Update(total);
+                });
+            progress.Finish();
+            if (!ok) {
+                std::cerr << "ragdoll-arena simulate: a run failed; its messages are above\n";
+                return 1;
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "ragdoll-arena simulate: " << e.what() << '\n';
+        return 1;
+    }
+    if (RunProgram({kPython.string(), script.string(), "--out", options.out.string()}) != 0) return 1;
+    std::cerr << "simulate: report in " << (options.out / "report.md").string() << '\n';
+    return 0;
+}
+
+}  // namespace app::simulate

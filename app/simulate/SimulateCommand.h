@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace app::simulate {
+
+struct SimulateOptions {
+    double minutes = 60;
+    std::string policy = "greedy";
+    double tapsPerSecond = 4;
+    uint32_t seed = 1;
+    unsigned runs = 1;
+    std::vector<std::string> sets;
+    std::filesystem::path out = "simulate-report";
+    std::vector<std::filesystem::path> compare;
+    // Internal: one run of a parallel batch, reporting progress on stdout, writing only its CSVs.
+    bool child = false;
+};
+
+// `ragdoll-arena simulate ...`: registers the subcommand and its options on `cli`.
+CLI::App& AddSimulateCommand(CLI::App& cli, SimulateOptions& options);
+// Runs it: 0 done, 1 a run or the report failed, 2 bad input (one line; nothing written).
+int RunSimulate(const SimulateOptions& options, const std::filesystem::path& assets);
+
+}  // namespace app::simulate
