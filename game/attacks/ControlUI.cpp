@@ -29,12 +29,27 @@ void ControlUI::UpgradeWeaponMode(std::string_view Name) {
         if (Name == name) GameManager::weapon = type;
 }
 
+void ControlUI::OnCreate() {
+    SingletonManager<ControlUI>::OnCreate();
+    if (!IsRegistered()) return;
+    storedChoice_ =
+        engine::Engine::Current().prefs().GetString(NameCode::Nowbuttton, NameCode::PoolBaseballBit);
+}
+
+void ControlUI::KeepStoredChoice() {
+    if (engine::Engine::Current().prefs().GetInt(storedChoice_, 0) !=
+        static_cast<int>(ButtonState::SelectButton))
+        return;
+    UpgradeWeaponMode(storedChoice_);
+}
+
 void ControlUI::OnStart() {
     Nowbuttton = engine::Engine::Current().prefs().GetString(NameCode::Nowbuttton, NameCode::PoolBaseballBit);
     UpgradeWeaponMode(Nowbuttton);
     ButtonList.clear();
     for (ButtonData* button : gameObject().GetComponentsInChildren<ButtonData>(false))
         ButtonList.emplace_back(button);
+    KeepStoredChoice();
 }
 
 void ControlUI::OnFrame() {
