@@ -9,7 +9,8 @@ namespace app {
 
 // What the windowed game and the headless runner share: an engine with the scene loaded and the
 // preferences store opened (with the --set-pref values applied), not yet started.
-// Throws engine::SceneError for a bad scene; nothing is written to the store then.
+// Throws engine::SceneError for a bad scene and OptionError for a --set-pref of a key the game
+// stores with another type; nothing is written to the store then.
 std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::filesystem::path& assets);
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/OptionChecks.h"
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
@@ -419,6 +420,9 @@ int GameWindow::Run() {
     try {
         engine_ = OpenSession(options_, assets_);
     } catch (const engine::SceneError& e) {
+        std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        return 2;
+    } catch (const OptionError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
         return 2;
     }
