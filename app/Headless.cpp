@@ -56,17 +56,15 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
 
     std::unique_ptr<engine::Engine> engine;
     try {
-        engine = OpenSession(options, assets);
+        engine = OpenSession(options, assets,
+                             [&](engine::Scene& scene) { CheckScriptTargets(events, scene, scriptName); });
+    } catch (const ScriptError& e) {
+        std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        return 2;
     } catch (const engine::SceneError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
         return 2;
     } catch (const OptionError& e) {
-        std::cerr << "ragdoll-arena: " << e.what() << '\n';
-        return 2;
-    }
-    try {
-        CheckScriptTargets(events, engine->scene(), scriptName);
-    } catch (const ScriptError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
         return 2;
     }

@@ -6,12 +6,14 @@
 
 namespace app {
 
-std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::filesystem::path& assets) {
+std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::filesystem::path& assets,
+                                            const std::function<void(engine::Scene&)>& checkScene) {
     auto engine = std::make_unique<engine::Engine>(options.seed);
     engine->SetDeveloperMode(options.dev);
     // The scene is checked whole before the store is touched, so a refused scene writes nothing.
     engine::LoadScene(engine->scene(), ScenePath(options.scene, assets), assets / "templates");
     CheckPrefTypes(options.prefs, engine->scene().name());
+    if (checkScene) checkScene(engine->scene());
     engine->SetPrefs(engine::Prefs::Open(options.dataDir.empty() ? DefaultDataDir() : options.dataDir));
     engine::Prefs& prefs = engine->prefs();
     for (const auto& pref : options.prefs) {
