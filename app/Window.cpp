@@ -429,7 +429,10 @@ int GameWindow::Run() {
     // Sound through the speakers; with no sound device the mixer falls back to the silent clock.
     engine::Audio& audio = engine_->Get<engine::Audio>();
     audio.SetSoundFolder(assets_ / "sounds");
-    audio.SetBackend(engine::SdlMixerAudio::Open());
+    std::string whySilent;
+    audio.SetBackend(engine::SdlMixerAudio::Open(&whySilent));
+    if (!whySilent.empty())
+        std::cerr << "ragdoll-arena: no sound device (" << whySilent << "); playing silently\n";
     try {
         renderer_ = &engine_->Get<engine::gl::Renderer>();
     } catch (const std::exception& e) {
