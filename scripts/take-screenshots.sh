@@ -20,12 +20,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A portrait screen like a phone's; Xvfb picks a free display number and writes it once it is ready.
-Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "take-screenshots: Xvfb did not start: $(cat "$work/xvfb.err")" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
+# A portrait screen like a phone's. SCREENSHOT_DISPLAY=:N uses an Xvfb already running on :N (a
+# shared machine hands out display numbers); otherwise Xvfb picks a free number and writes it once
+# it is ready.
+if [[ -n "${SCREENSHOT_DISPLAY:-}" ]]; then
+    export DISPLAY="$SCREENSHOT_DISPLAY"
+    xdpyinfo >/dev/null 2>&1 || xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        { echo "take-screenshots: no X server on $DISPLAY" >&2; exit 1; }
+else
+    Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+    xvfb=$!
+    for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+    [[ -s "$work/display" ]] || { echo "take-screenshots: Xvfb did not start: $(cat "$work/xvfb.err")" >&2; exit 1; }
+    export DISPLAY=":$(head -1 "$work/display")"
+fi
 export SDL_AUDIODRIVER=dummy
 
 # shot NAME SECONDS [game options...]: a fresh save each time.
@@ -52,4 +60,6 @@ for slot in UpperLeftPoint=0 UpperRightPoint=0 DownLeftPoint=1 DownRightPoint=1 
     RemoteUpperRightPoint=3 RemoteLeftMidPoint=4 RemoteRightMidPoint=5 RemoteDownLeftPoint=6 RemoteDownRightPoint=6; do
     full+=(--set-pref "${slot%=*}=int:${slot#*=}")
 done
+# The bat, the axe and the knife owned with the axe chosen, the cleaver and the shuriken on sale.
+full+=(--set-pref Axe=int:3 Knife=int:3 Cleaver=int:2 Shuriken=int:2 Nowbuttton=string:Axe)
 shot full 4 "${full[@]}"

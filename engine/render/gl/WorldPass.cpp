@@ -57,7 +57,9 @@ void main() {
     float diffuse = max(dot(n, toLight), 0.0);
     float wrap = diffuse * 0.8 + 0.2 * (dot(n, toLight) * 0.5 + 0.5);
     float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 40.0) * 0.25 * step(0.0, dot(n, toLight));
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+    // Clamped: where the surface faces the eye, rounding can put the dot just above 1, and pow of a
+    // negative base is undefined (a black line along round things).
+    float rim = pow(clamp(1.0 - dot(n, toEye), 0.0, 1.0), 3.0) * 0.12;
     vec3 color = vColor.rgb * (uAmbient + uLightColor * wrap) + uLightColor * specular + vec3(rim);
     fragColor = vec4(color, vColor.a);
 }
