@@ -1,6 +1,7 @@
 #include "engine/render/gl/UiPass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -174,12 +175,25 @@ void UiPass::AddText(const Text& text) {
     const float blockHeight = lineHeight * float(lines.size()) - metrics.lineGap * scale;
     const float top = rect.min.y + blockHeight + (rect.size.y - blockHeight) * weights.y;
     const Matrix4 model = text.transform().localToWorldMatrix();
-    float baseline = top - metrics.ascent * scale;
-    for (std::u32string_view line : lines) {
-        const float width = font_->Measure(face, line) * scale;
-        const float left = rect.min.x + (rect.size.x - width) * weights.x;
-        AddLine(line, face, scale, {left, baseline}, model, ToVector(color));
-        baseline -= lineHeight;
+    const float outline = std::isfinite(text.outlineWidth) ? std::max(text.outlineWidth, 0.0f) : 0.0f;
+    Vector4 outlineColor = ToVector(text.outlineColor);
+    outlineColor.a *= color.a;
+    // The outline first: the glyphs stamped in its colour at eight points around the pen, then the
+    // text itself on top.
+    constexpr float kDiagonal = 0.70710678f;
+    constexpr Vector2 kAround[] = {{1, 0},  {kDiagonal, kDiagonal},   {0, 1},  {-kDiagonal, kDiagonal},
+                                   {-1, 0}, {-kDiagonal, -kDiagonal}, {0, -1}, {kDiagonal, -kDiagonal}};
+    const bool outlined = outline > 0 && outlineColor.a > 0;
+    for (int pass = outlined ? 0 : 8; pass <= 8; ++pass) {
+        const Vector2 shift = pass < 8 ? kAround[pass] * outline : Vector2(0, 0);
+        float baseline = top - metrics.ascent * scale;
+        for (std::u32string_view line : lines) {
+            const float width = font_->Measure(face, line) * scale;
+            const float left = rect.min.x + (rect.size.x - width) * weights.x;
+            AddLine(line, face, scale, Vector2(left, baseline) + shift, model,
+                    pass < 8 ? outlineColor : ToVector(color));
+            baseline -= lineHeight;
+        }
     }
 }
 
