@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the interface sprites into assets/sprites/ as RGBA PNGs: the coin, the padlock, and an owned
-and a for-sale icon of every weapon of the bar. Standard library only: shapes are signed distance
+"""Draws the interface sprites into assets/sprites/ as RGBA PNGs: the coin, the padlock, the frame of
+the current weapon, and an owned and a for-sale icon of every weapon of the bar. Standard library only: shapes are signed distance
 functions, each pixel covered by how far its centre lies inside, so edges come out smooth without
 supersampling. The output is committed; the same script writes the same bytes every time."""
 
@@ -370,6 +370,19 @@ def lock_icon():
     return c
 
 
+def selected_ring():
+    """The frame the weapon bar lays over the current weapon's button: a bright ring just inside
+    the button's edge with a dark rim on both sides, so it shows on the blue owned face too."""
+    c = Canvas(ICON_W, ICON_H)
+    outer = rounded_box(c.w / 2, c.h / 2, c.w / 2 - 1, c.h / 2 - 1, CORNER)
+    inner = rounded_box(c.w / 2, c.h / 2, c.w / 2 - 12, c.h / 2 - 12, CORNER - 10)
+    c.shape(subtract(outer, inner), hex_rgba("#3A2600"))
+    c.shape(subtract(rounded_box(c.w / 2, c.h / 2, c.w / 2 - 3, c.h / 2 - 3, CORNER - 2),
+                     rounded_box(c.w / 2, c.h / 2, c.w / 2 - 10, c.h / 2 - 10, CORNER - 8)),
+            vertical(hex_rgba("#FFF3A6"), hex_rgba("#FFC21A"), 0, c.h))
+    return c
+
+
 def coin_icon():
     c = Canvas(COIN, COIN)
     cx = cy = COIN / 2
@@ -391,7 +404,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "sprites")
     os.makedirs(out, exist_ok=True)
-    sprites = {"coin": coin_icon(), "lock": lock_icon()}
+    sprites = {"coin": coin_icon(), "lock": lock_icon(), "selected": selected_ring()}
     for name, draw in WEAPONS:
         sprites["weapon_" + name] = owned_icon(draw)
         sprites["weapon_" + name + "_sale"] = sale_icon(draw)

@@ -28,6 +28,8 @@ class ControlUI : public SingletonManager<ControlUI> {
     // win; each start in the bar (its own and every button's) calls this to make the choice that was
     // stored before the run current again, when it names an owned weapon.
     void KeepStoredChoice();
+    // Shows the frame (each button's child "Selected") on the button of the current weapon only.
+    void ShowCurrentWeapon();
 
     template <class S>
     static void Reflect(engine::TypeBuilder<S>& t) {

@@ -119,6 +119,30 @@ TEST_F(WeaponBarTest, TheChosenWeaponIsStillCurrentAfterARestart) {
     }
 }
 
+TEST_F(WeaponBarTest, TheCurrentWeaponsButtonAloneShowsTheFrameOnEveryChoice) {
+    StartWith(1000, [](engine::Prefs& p) {
+        p.SetInt("Axe", 3);
+        p.SetInt("Knife", 2);
+        p.SetString("Nowbuttton", "Axe");
+    });
+    auto framed = [&] {
+        std::vector<std::string> out;
+        for (const char* weapon :
+             {"BaseballBit", "Axe", "Knife", "Cleaver", "Shuriken", "ShurikenBig", "Revolver"})
+            if (Object(Path(weapon) + "/Selected").activeSelf()) out.push_back(weapon);
+        return out;
+    };
+    EXPECT_EQ(framed(), std::vector<std::string>{"Axe"}) << "after the start";
+    Click(Path("BaseballBit"));
+    EXPECT_EQ(framed(), std::vector<std::string>{"BaseballBit"}) << "after a choice";
+    Click(Path("Knife"));
+    EXPECT_EQ(prefs().GetInt("Knife", 0), 3);
+    EXPECT_EQ(framed(), std::vector<std::string>{"Knife"}) << "after a purchase";
+    Click(Path("Revolver"));
+    EXPECT_EQ(framed(), std::vector<std::string>{"Knife"}) << "a locked button changes nothing";
+    EXPECT_FALSE(Object(Path("Knife") + "/Price").activeSelf()) << "the button's own look is as before";
+}
+
 struct StoredChoice {
     const char* stored;   // "Nowbuttton" before the run
     int storedState;      // what the store holds under that name (0: nothing)
