@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots: the game in a window under a private Xvfb server, once fresh and
 # once with all ten slots filled, each a few seconds in. Writes docs/screenshot-fresh.png and
-# docs/screenshot-full.png, cropped to the game window. Needs Xvfb, xdotool and ImageMagick
+# docs/screenshot-full.png, cropped to the game window, and docs/screenshot-faces.png: the character's
+# calm, happy and sad faces side by side, each a 120 x 120 crop of the 540 x 960 window. Needs Xvfb, xdotool and ImageMagick
 # (scripts/setup.sh installs them) and a built game: build/bin/ragdoll-arena, or the one given.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -63,3 +64,24 @@ done
 # The bat, the axe and the knife owned with the axe chosen, the cleaver and the shuriken on sale.
 full+=(--set-pref Axe=int:3 Knife=int:3 Cleaver=int:2 Shuriken=int:2 Nowbuttton=string:Axe)
 shot full 4 "${full[@]}"
+
+# The three moods on a game without workers (nothing hits it), set with the developer keys H and S.
+"$game" --data-dir "$work/data-faces" --dev --set-pref UpperLeftPoint=int:-1 >"$work/faces.log" 2>&1 &
+pid=$! window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --name '^Ragdoll Arena$' 2>/dev/null | head -1) && [[ -n "$window" ]] && break
+    sleep 0.1
+done
+[[ -n "$window" ]] || { echo "take-screenshots: no window; $(cat "$work/faces.log")" >&2; kill "$pid"; exit 1; }
+sleep 2
+for mood in calm happy sad; do
+    case $mood in
+        happy) xdotool key --window "$window" h && sleep 2 ;;
+        sad) xdotool key --window "$window" s && sleep 2 ;;
+    esac
+    import -window "$window" -crop 120x120+210+280 +repage "$work/face-$mood.png"
+done
+xdotool key --window "$window" ctrl+q
+wait "$pid"
+convert "$work/face-calm.png" "$work/face-happy.png" "$work/face-sad.png" +append "$docs/screenshot-faces.png"
+echo "docs/screenshot-faces.png $(identify -format '%wx%h' "$docs/screenshot-faces.png")"
