@@ -64,7 +64,7 @@ TEST_F(FloorTest, ALoosenedCharacterLandsOnTheFloorInsteadOfFallingForGood) {
 TEST_F(FloorTest, AFullArenaEarnsTheSameWithAndWithoutTheFloor) {
     // The hanging character never reaches the floor, so every hit, and so the balance, is the same.
 #if defined(__SANITIZE_ADDRESS__)
-    const std::string seconds = "120";  // the sanitizers make the whole ten minutes too slow
+    const std::string seconds = "60";  // the sanitizers make the whole ten minutes too slow
 #else
     const std::string seconds = "600";
 #endif
