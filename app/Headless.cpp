@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/OptionChecks.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
@@ -23,15 +24,12 @@ namespace {
 using engine::ScreenLocator;
 using Clock = std::chrono::steady_clock;
 
+// False when the file could not be written whole.
 bool WriteDump(engine::Engine& engine, const std::filesystem::path& file) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << engine::DumpState(engine).dump(2) << '\n';
     out.close();
-    if (!out) {
-        std::cerr << "ragdoll-arena: cannot write the state dump " << file << '\n';
-        return false;
-    }
-    return true;
+    return static_cast<bool>(out);
 }
 
 // Reference pixels (1080 x 1920) to this screen's pixels.
@@ -44,34 +42,46 @@ engine::Vector2 FromReference(engine::Engine& engine, engine::Vector2 point) {
 
 int RunHeadless(const Options& options, const std::filesystem::path& assets) {
     std::vector<ScriptEvent> events;
+    const std::string scriptName = options.script.string();
     try {
         if (!options.script.empty()) events = LoadScript(options.script);
+        CheckDumpFolder(options.dumpState);
     } catch (const ScriptError& e) {
+        std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        return 2;
+    } catch (const OptionError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
         return 2;
     }
 
     std::unique_ptr<engine::Engine> engine;
     try {
-        engine = OpenSession(options, assets);
+        engine = OpenSession(options, assets,
+                             [&](engine::Scene& scene) { CheckScriptTargets(events, scene, scriptName); });
+    } catch (const ScriptError& e) {
+        std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        return 2;
     } catch (const engine::SceneError& e) {
+        std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        return 2;
+    } catch (const OptionError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
         return 2;
     }
 
     const float dt = static_cast<float>(options.dt);
-    long long total = 600;
-    if (options.frames)
-        total = *options.frames;
-    else if (options.seconds)
-        total = static_cast<long long>(std::ceil(*options.seconds / options.dt - 1e-9));
+    const long long total = FramesToRun(options);
 
+    // A line that cannot be carried out at its frame ends the run there: what follows it in the
+    // script assumed it had happened. What was played is saved and the final dump still written.
     bool scriptOk = true;
+    bool quit = false;
     auto scriptFailure = [&](const ScriptEvent& event, const std::string& what) {
-        const std::string line = "script line " + std::to_string(event.line) + ": " + what;
+        const std::string line = scriptName + ":" + std::to_string(event.line) + ": " + what;
         engine::Log::Error(line);
-        std::cerr << "ragdoll-arena: " << line << '\n';
+        std::cerr << "ragdoll-arena: " << line << " (the run stops here)\n";
         scriptOk = false;
+        quit = true;
     };
 
     const bool terminal = isatty(STDERR_FILENO);
@@ -85,7 +95,6 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
     engine::Vector2 pointerAt{0, 0};
     size_t next = 0;
     long long frame = 0;
-    bool quit = false;
     for (; frame < total && !quit; ++frame) {
         engine::Input& input = engine->input();
         // What was pressed in the previous frame is let go now: a tap lasts one frame.
@@ -98,7 +107,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
         for (const int button : releaseButtons) input.MouseButtonUp(button);
         releaseButtons.clear();
 
-        for (; next < events.size() && events[next].frame == frame; ++next) {
+        for (; !quit && next < events.size() && events[next].frame == frame; ++next) {
             const ScriptEvent& event = events[next];
             switch (event.verb) {
                 case ScriptEvent::Verb::Tap:
@@ -110,7 +119,12 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
                 case ScriptEvent::Verb::Click: {
                     engine::GameObject* object = engine->scene().Find(event.argument);
                     if (!object) {
-                        scriptFailure(event, "no object at '" + event.argument + "'");
+                        scriptFailure(
+                            event, "no object at '" + event.argument + "' at frame " + std::to_string(frame));
+                        break;
+                    }
+                    if (event.verb == ScriptEvent::Verb::Click && !IsButton(*object)) {
+                        scriptFailure(event, "'" + event.argument + "' is not a button");
                         break;
                     }
                     const auto kind = event.verb == ScriptEvent::Verb::Click
@@ -138,7 +152,8 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
                     input.MouseWheel(event.notches);
                     break;
                 case ScriptEvent::Verb::Dump:
-                    if (!WriteDump(*engine, event.argument)) scriptOk = false;
+                    if (!WriteDump(*engine, event.argument))
+                        scriptFailure(event, "cannot write the state dump '" + event.argument + "'");
                     break;
                 case ScriptEvent::Verb::Quit:
                     quit = true;
@@ -160,14 +175,20 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
         }
     }
     if (printedProgress) std::fprintf(stderr, "\rframe %lld of %lld (done)\n", frame, total);
-    for (; next < events.size(); ++next)
-        if (events[next].verb != ScriptEvent::Verb::Quit)
-            std::cerr << "ragdoll-arena: script line " << events[next].line
-                      << " is past the end of the run\n";
+    if (scriptOk)
+        for (; next < events.size(); ++next)
+            if (events[next].verb != ScriptEvent::Verb::Quit)
+                std::cerr << "ragdoll-arena: " << scriptName << ":" << events[next].line << ": frame "
+                          << events[next].frame << " is past the end of the run (" << total << " frames)\n";
 
     engine->prefs().Commit();
     bool dumped = true;
-    if (!options.dumpState.empty()) dumped = WriteDump(*engine, options.dumpState);
+    if (!options.dumpState.empty()) {
+        dumped = WriteDump(*engine, options.dumpState);
+        if (!dumped)
+            std::cerr << "ragdoll-arena: --dump-state: cannot write the state dump '"
+                      << options.dumpState.string() << "'\n";
+    }
     return scriptOk && dumped ? 0 : 1;
 }
 

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+
 namespace app {
 
 namespace {
@@ -17,6 +21,11 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+// The keys the game reads (its developer keys): a key outside these would do nothing.
+constexpr std::string_view kKeyNames[] = {
+    "a", "b", "c", "d", "g", "h", "l", "p", "q", "s", "space", "t", "w",
+};
+
 bool ParseFloat(const std::string& word, float& out) {
     const char* end = word.data() + word.size();
     auto [ptr, ec] = std::from_chars(word.data(), end, out);
@@ -25,9 +34,20 @@ bool ParseFloat(const std::string& word, float& out) {
 
 }  // namespace
 
+std::string ScriptKeyNames() {
+    std::string names;
+    for (const auto name : kKeyNames) {
+        if (!names.empty()) names += ", ";
+        names += name;
+    }
+    return names;
+}
+
 std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string& name) {
     std::vector<ScriptEvent> events;
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of line 1.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    std::istringstream in(text.starts_with(kBom) ? text.substr(kBom.size()) : text);
     std::string raw;
     int lineNumber = 0;
     while (std::getline(in, raw)) {
@@ -68,6 +88,8 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
             event.argument = rest;
             std::transform(event.argument.begin(), event.argument.end(), event.argument.begin(),
                            [](unsigned char c) { return std::tolower(c); });
+            if (std::find(std::begin(kKeyNames), std::end(kKeyNames), event.argument) == std::end(kKeyNames))
+                fail("unknown key '" + rest + "' (keys: " + ScriptKeyNames() + ")");
         } else if (verb == "mouse") {
             if (rest != "right" && rest != "middle") fail("mouse takes a button: right or middle");
             event.verb = ScriptEvent::Verb::Mouse;
@@ -92,6 +114,22 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
     std::stable_sort(events.begin(), events.end(),
                      [](const auto& a, const auto& b) { return a.frame < b.frame; });
     return events;
+}
+
+void CheckScriptTargets(const std::vector<ScriptEvent>& events, engine::Scene& scene,
+                        const std::string& name) {
+    for (const auto& event : events) {
+        if (event.verb != ScriptEvent::Verb::Click) continue;
+        // An object that is not there yet may be made later; it is checked at its frame.
+        const engine::GameObject* object = scene.Find(event.argument);
+        if (object && !IsButton(*object))
+            throw ScriptError(name + ":" + std::to_string(event.line) + ": '" + event.argument +
+                              "' is not a button; click takes a button (tap-at taps any object)");
+    }
+}
+
+bool IsButton(const engine::GameObject& object) {
+    return object.GetComponent<engine::Button>() != nullptr;
 }
 
 std::vector<ScriptEvent> LoadScript(const std::filesystem::path& file) {

@@ -6,6 +6,11 @@
 
 #include "engine/math/Math.h"
 
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
 namespace app {
 
 // One line of a runner script: "<frame> <verb> <arguments>". Frames count from 0; everything said
@@ -26,10 +31,20 @@ class ScriptError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Parses a whole script; a bad line is refused as "<file>:<line>: what is wrong".
+// Parses a whole script (a leading UTF-8 byte-order mark is skipped); a bad line, or a key the
+// game does not read, is refused as "<file>:<line>: what is wrong".
 // Blank lines and lines starting with '#' are skipped. Events come back in frame order, lines of
 // one frame in file order.
 std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string& name);
 std::vector<ScriptEvent> LoadScript(const std::filesystem::path& file);
+
+// The key names a script may press, comma-separated.
+std::string ScriptKeyNames();
+// True when a click can land on the object: it carries a button.
+bool IsButton(const engine::GameObject& object);
+// Once the scene has loaded, before frame 0: refuses a click on an object that is there and is not a
+// button, as "<name>:<line>: ...". Paths not found yet are left for their frame.
+void CheckScriptTargets(const std::vector<ScriptEvent>& events, engine::Scene& scene,
+                        const std::string& name);
 
 }  // namespace app

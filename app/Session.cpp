@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/OptionChecks.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/prefs/Prefs.h"
@@ -7,11 +8,14 @@
 
 namespace app {
 
-std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::filesystem::path& assets) {
+std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::filesystem::path& assets,
+                                            const std::function<void(engine::Scene&)>& checkScene) {
     auto engine = std::make_unique<engine::Engine>(options.seed);
     engine->SetDeveloperMode(options.dev);
     // The scene is checked whole before the store is touched, so a refused scene writes nothing.
     engine::LoadScene(engine->scene(), ScenePath(options.scene, assets), assets / "templates");
+    CheckPrefTypes(options.prefs, engine->scene().name());
+    if (checkScene) checkScene(engine->scene());
     const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     engine->SetPrefs(engine::Prefs::Open(dataDir));
     engine->Get<engine::AppInfo>().SetDataFolder(dataDir);

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/Options.h"
@@ -9,7 +10,10 @@ namespace app {
 
 // What the windowed game and the headless runner share: an engine with the scene loaded and the
 // preferences store opened (with the --set-pref values applied), not yet started.
-// Throws engine::SceneError for a bad scene; nothing is written to the store then.
-std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::filesystem::path& assets);
+// Throws engine::SceneError for a bad scene and OptionError for a --set-pref of a key the game
+// stores with another type; nothing is written to the store then.
+// `checkScene` runs on the loaded scene before the store is opened; what it throws refuses the run.
+std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::filesystem::path& assets,
+                                            const std::function<void(engine::Scene&)>& checkScene = nullptr);
 
 }  // namespace app

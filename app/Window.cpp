@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/OptionChecks.h"
 #include "app/PointerMap.h"
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
@@ -308,11 +309,17 @@ int GameWindow::Run() {
     } catch (const engine::SceneError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
         return 2;
+    } catch (const OptionError& e) {
+        std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        return 2;
     }
     // Sound through the speakers; with no sound device the mixer falls back to the silent clock.
     engine::Audio& audio = engine_->Get<engine::Audio>();
     audio.SetSoundFolder(assets_ / "sounds");
-    audio.SetBackend(engine::SdlMixerAudio::Open());
+    std::string whySilent;
+    audio.SetBackend(engine::SdlMixerAudio::Open(&whySilent));
+    if (!whySilent.empty())
+        std::cerr << "ragdoll-arena: no sound device (" << whySilent << "); playing silently\n";
     try {
         renderer_ = &engine_->Get<engine::gl::Renderer>();
     } catch (const std::exception& e) {

@@ -3,9 +3,12 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "app/Headless.h"
+#include "app/OptionChecks.h"
 #include "app/Options.h"
+#include "app/TemporaryDataDir.h"
 #include "app/Window.h"
 #include "app/simulate/SimulateCommand.h"
 
@@ -26,19 +29,18 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless,
                  "Run the game loop without a window (tests, bots, balancing)");
     cli.add_flag("--dev", options.dev, "Developer keys and the frame-rate text (key D wipes the save)");
-    cli.add_option("--data-dir", options.dataDir,
-                   "Folder of the save (default: $XDG_DATA_HOME/ragdoll-arena)");
+    auto* dataDir = cli.add_option("--data-dir", options.dataDir,
+                                   "Folder of the save (default: $XDG_DATA_HOME/ragdoll-arena; headless: "
+                                   "a fresh temporary folder, removed at exit)");
     cli.add_option("--scene", options.scene, "Scene name in assets/scenes, or a path to a scene file")
         ->capture_default_str();
     cli.add_option("--seed", options.seed, "Seed of the game's random numbers")->capture_default_str();
-    auto* frames = cli.add_option("--frames", options.frames, "Headless: number of frames to run")
-                       ->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", options.seconds, "Headless: simulated seconds to run")
-        ->check(CLI::NonNegativeNumber)
-        ->excludes(frames);
-    cli.add_option("--dt", options.dt, "Headless: seconds per frame")
-        ->check(CLI::PositiveNumber)
-        ->capture_default_str();
+    // Run lengths are read as text and checked by the game itself, so nothing is clamped or rounded.
+    std::string framesText, secondsText, dtText;
+    auto* frames = cli.add_option("--frames", framesText, "Headless: number of frames to run (default 600)");
+    auto* seconds =
+        cli.add_option("--seconds", secondsText, "Headless: simulated seconds to run")->excludes(frames);
+    auto* dt = cli.add_option("--dt", dtText, "Headless: seconds per frame (default 1/60)");
     cli.add_option("--script", options.script, "Headless: script of taps, clicks, keys, dumps")
         ->check(CLI::ExistingFile);
     cli.add_option("--dump-state", options.dumpState, "Headless: write the final state as JSON to this file");
@@ -50,12 +52,20 @@ int main(int argc, char** argv) {
         ->take_all();
     try {
         cli.parse(argc, argv);
+        if (*frames) options.frames = app::ParseFrames(framesText);
+        if (*seconds) options.seconds = app::ParseSeconds(secondsText);
+        if (*dt) options.dt = app::ParseDt(dtText);
+        if (*dataDir) app::CheckDataDir(options.dataDir);
+        app::FramesToRun(options);
         for (const auto& text : prefs) options.prefs.push_back(app::ParsePrefAssignment(text));
         if (!options.headless &&
             (options.frames || options.seconds || !options.script.empty() || !options.dumpState.empty()))
             throw CLI::ValidationError("--frames, --seconds, --script and --dump-state need --headless");
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return cli.exit(e);
+        std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        return 2;
+    } catch (const app::OptionError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
         return 2;
     } catch (const std::invalid_argument& e) {
@@ -65,7 +75,22 @@ int main(int argc, char** argv) {
 
     const auto assets = app::FindAssets(argv[0]);
     if (simulateCommand) return app::simulate::RunSimulate(simulate, assets);
-    if (options.headless) return app::RunHeadless(options, assets);
+    if (options.headless) {
+        // Removed after the run, once the store is closed.
+        std::optional<app::TemporaryDataDir> temporary;
+        if (options.dataDir.empty()) {
+            try {
+                temporary.emplace();
+            } catch (const std::exception& e) {
+                std::cerr << "ragdoll-arena: " << e.what() << '\n';
+                return 1;
+            }
+            options.dataDir = temporary->path();
+            std::cerr << "ragdoll-arena: no --data-dir: playing on a fresh temporary save in "
+                      << options.dataDir.string() << ", removed at exit\n";
+        }
+        return app::RunHeadless(options, assets);
+    }
 
     if (!HasDisplay()) {
         std::cerr << "ragdoll-arena: no display found; run with --headless to play without a window\n";

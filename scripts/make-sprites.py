@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the interface sprites into assets/sprites/ as RGBA PNGs: the coin, the padlock, an owned and a
-for-sale icon of every weapon of the bar, and the settings gear with its sound and vibration toggles.
-Standard library only: shapes are signed distance functions, each pixel covered by how far its centre
-lies inside, so edges come out smooth without supersampling. The output is committed;
-the same script writes the same bytes every time."""
+"""Draws the interface sprites into assets/sprites/ as RGBA PNGs: the coin, the padlock, the frame of
+the current weapon, an owned and a for-sale icon of every weapon of the bar, the hint's finger, and
+the settings gear with its sound and vibration toggles. Standard library only: shapes are signed
+distance functions, each pixel covered by how far its centre lies inside, so edges come out smooth
+without supersampling. The output is committed; the same script writes the same bytes every time."""
 
 import math
 import os
@@ -372,6 +372,19 @@ def lock_icon():
     return c
 
 
+def selected_ring():
+    """The frame the weapon bar lays over the current weapon's button: a bright ring just inside
+    the button's edge with a dark rim on both sides, so it shows on the blue owned face too."""
+    c = Canvas(ICON_W, ICON_H)
+    outer = rounded_box(c.w / 2, c.h / 2, c.w / 2 - 1, c.h / 2 - 1, CORNER)
+    inner = rounded_box(c.w / 2, c.h / 2, c.w / 2 - 12, c.h / 2 - 12, CORNER - 10)
+    c.shape(subtract(outer, inner), hex_rgba("#3A2600"))
+    c.shape(subtract(rounded_box(c.w / 2, c.h / 2, c.w / 2 - 3, c.h / 2 - 3, CORNER - 2),
+                     rounded_box(c.w / 2, c.h / 2, c.w / 2 - 10, c.h / 2 - 10, CORNER - 8)),
+            vertical(hex_rgba("#FFF3A6"), hex_rgba("#FFC21A"), 0, c.h))
+    return c
+
+
 def coin_icon():
     c = Canvas(COIN, COIN)
     cx = cy = COIN / 2
@@ -482,7 +495,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "sprites")
     os.makedirs(out, exist_ok=True)
-    sprites = {"coin": coin_icon(), "lock": lock_icon()}
+    sprites = {"coin": coin_icon(), "lock": lock_icon(), "selected": selected_ring()}
     sprites["finger"] = finger_icon()
     for name, draw in WEAPONS:
         sprites["weapon_" + name] = owned_icon(draw)

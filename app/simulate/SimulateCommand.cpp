@@ -13,6 +13,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/TemporaryDataDir.h"
 #include "app/simulate/Milestones.h"
 #include "app/simulate/ParallelRuns.h"
 #include "app/simulate/Progress.h"
@@ -32,24 +33,6 @@ const fs::path kPython = "/usr/bin/python3";
 fs::path ReportScript(const fs::path& assets) {
     return assets.parent_path() / "scripts" / "balance-report.py";
 }
-
-// A private save for one run, removed when the run ends.
-class ScratchDataDir {
-  public:
-    ScratchDataDir() {
-        std::string pattern = (fs::temp_directory_path() / "ragdoll-arena-sim-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-        path_ = pattern;
-    }
-    ~ScratchDataDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 void WriteRun(const RunResult& result, const fs::path& dir) {
     fs::create_directories(dir);
@@ -177,7 +160,7 @@ int RunSimulate(const SimulateOptions& options, const fs::path& assets) {
     try {
         if (!options.child) WriteSettings(options, options.out);
         if (options.child || options.runs == 1) {
-            ScratchDataDir data;
+            TemporaryDataDir data;  // a fresh save for the run
             Progress progress(options.minutes, stderr);
             const RunResult result = RunSimulation(settings, assets, data.path(), [&](double minutes) {
                 if (options.child)

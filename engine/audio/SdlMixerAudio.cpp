@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,23 +17,51 @@ namespace {
 // Small enough for a hit to sound with its frame, large enough not to starve on a busy desktop.
 constexpr int kChunkFrames = 1024;
 
-std::unique_ptr<AudioBackend> Silent(const std::string& why) {
+// Sound libraries print a line per configuration step they fail (eight on a machine without a sound
+// card) straight to stderr; while a device is probed, stderr goes nowhere.
+class QuietStderr {
+  public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_;
+};
+
+std::unique_ptr<AudioBackend> Silent(const std::string& why, std::string* whySilent) {
     Log::Info("Audio: no sound device (" + why + "); playing silently");
+    if (whySilent) *whySilent = why;
     return std::make_unique<SilentAudio>();
 }
 }  // namespace
 
-std::unique_ptr<AudioBackend> SdlMixerAudio::Open() {
+std::unique_ptr<AudioBackend> SdlMixerAudio::Open(std::string* whySilent) {
     bool owns = false;
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Silent(SDL_GetError());
-        owns = true;
+    std::string why;
+    {
+        QuietStderr quiet;
+        if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+                why = SDL_GetError();
+            else
+                owns = true;
+        }
+        if (why.empty() && Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
+            why = Mix_GetError();
+            if (owns) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
     }
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
-        const std::string why = Mix_GetError();
-        if (owns) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return Silent(why);
-    }
+    if (!why.empty()) return Silent(why, whySilent);
     return std::unique_ptr<AudioBackend>(new SdlMixerAudio(owns));
 }
 

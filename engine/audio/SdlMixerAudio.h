@@ -23,8 +23,9 @@ class SdlMixerAudio : public AudioBackend {
     static constexpr int kMaxMixChannels = 64;
 
     // The mixer on the default device, or, when no device opens (no sound card, no audio driver),
-    // the silent backend after one log line.
-    static std::unique_ptr<AudioBackend> Open();
+    // the silent backend after one log line; `whySilent` then says why. The sound libraries' own
+    // complaints while probing for a device are kept off stderr.
+    static std::unique_ptr<AudioBackend> Open(std::string* whySilent = nullptr);
     ~SdlMixerAudio() override;
 
     std::string Name() const override { return "sdlMixer"; }

@@ -35,6 +35,7 @@ void ButtonData::StoreState(ButtonState value) {
 void ButtonData::OnStart() {
     Init();
     UpdateButtonStage();
+    if (ControlUI::instance) ControlUI::instance->KeepStoredChoice();
 }
 
 void ButtonData::Init() {

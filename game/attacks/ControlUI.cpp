@@ -18,6 +18,7 @@ constexpr std::pair<const char*, WeaponType> kWeapons[] = {
     {"Hatchet", WeaponType::Hatchet},   {"Revolver", WeaponType::Revolver},
     {"Cleaver", WeaponType::Cleaver},
 };
+constexpr const char* kSelectedMark = "Selected";
 // What the developer key P puts on sale, in this order.
 constexpr const char* kDeveloperUnlocks[] = {"Revolver", "Axe",      "Knife",
                                              "Cleaver",  "Shuriken", "ShurikenBig"};
@@ -27,6 +28,33 @@ void ControlUI::UpgradeWeaponMode(std::string_view Name) {
     engine::Engine::Current().prefs().SetString(NameCode::Nowbuttton, Name);
     for (const auto& [name, type] : kWeapons)
         if (Name == name) GameManager::weapon = type;
+    if (instance) instance->ShowCurrentWeapon();
+}
+
+void ControlUI::ShowCurrentWeapon() {
+    for (const auto& button : ButtonList) {
+        if (!button) continue;
+        engine::Transform* mark = button->transform().Find(kSelectedMark);
+        if (!mark) continue;
+        bool current = false;
+        for (const auto& [name, type] : kWeapons)
+            if (button->ButtonNameString == name) current = type == GameManager::weapon;
+        mark->gameObject().SetActive(current && button->state == ButtonState::SelectButton);
+    }
+}
+
+void ControlUI::OnCreate() {
+    SingletonManager<ControlUI>::OnCreate();
+    if (!IsRegistered()) return;
+    storedChoice_ =
+        engine::Engine::Current().prefs().GetString(NameCode::Nowbuttton, NameCode::PoolBaseballBit);
+}
+
+void ControlUI::KeepStoredChoice() {
+    if (engine::Engine::Current().prefs().GetInt(storedChoice_, 0) !=
+        static_cast<int>(ButtonState::SelectButton))
+        return;
+    UpgradeWeaponMode(storedChoice_);
 }
 
 void ControlUI::OnStart() {
@@ -35,6 +63,8 @@ void ControlUI::OnStart() {
     ButtonList.clear();
     for (ButtonData* button : gameObject().GetComponentsInChildren<ButtonData>(false))
         ButtonList.emplace_back(button);
+    KeepStoredChoice();
+    ShowCurrentWeapon();
 }
 
 void ControlUI::OnFrame() {

@@ -73,7 +73,7 @@ TEST(ScriptTest, EventsComeInFrameOrderAndInFileOrderWithinAFrame) {
         "30 quit\n"
         "10 key a\n"
         "20 tap 1 1\n"
-        "10 key b\n"
+        "10 key d\n"
         "10 key c\n",
         "run.script");
     std::vector<std::pair<long long, int>> order;

@@ -1,6 +1,7 @@
 #include "engine/render/gl/UiPass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -78,37 +79,51 @@ void UiPass::DrawScreenText(const std::string& text, Vector2 topLeft, float pixe
     if (!font_->loaded() || text.empty()) return;
     batch_->Begin(glm::orthoLH_NO(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f), false,
                   font_->texture());
-    const float scale = pixelSize / FontAtlas::kBakeSize;
+    float scale = pixelSize / FontAtlas::kBakeSize;
     const auto& metrics = font_->metrics(FontFace::Regular);
     const std::u32string all = DecodeUtf8(text);
-    // A dark band behind the lines keeps them readable over any scene.
-    size_t lines = 1 + size_t(std::count(all.begin(), all.end(), U'\n'));
-    float widest = 0;
+    auto measure = [&](std::u32string_view line) { return font_->Measure(FontFace::Regular, line); };
+    // Lines too wide for the screen break where their parts are parted by two spaces; a part that
+    // still does not fit makes the whole text smaller. Nothing is cut off at the right edge.
+    const float pad = pixelSize * 0.3f;
+    const float room = std::max(float(width) - 2 * topLeft.x, 1.0f);
+    std::vector<std::u32string_view> lines;
     for (size_t start = 0; start <= all.size();) {
         size_t end = all.find(U'\n', start);
         if (end == std::u32string::npos) end = all.size();
-        widest = std::max(
-            widest, font_->Measure(FontFace::Regular, std::u32string_view(all).substr(start, end - start)));
+        std::u32string_view rest = std::u32string_view(all).substr(start, end - start);
+        while (measure(rest) * scale > room) {
+            size_t cut = std::u32string_view::npos;
+            for (size_t at = rest.find(U"  "); at != std::u32string_view::npos; at = rest.find(U"  ", at + 1))
+                if (cut == std::u32string_view::npos || measure(rest.substr(0, at)) * scale <= room)
+                    cut = at;
+                else
+                    break;
+            if (cut == std::u32string_view::npos) break;
+            lines.push_back(rest.substr(0, cut));
+            rest = rest.substr(std::min(rest.find_first_not_of(U' ', cut), rest.size()));
+        }
+        lines.push_back(rest);
         start = end + 1;
     }
+    float widest = 0;
+    for (const auto line : lines) widest = std::max(widest, measure(line));
+    if (widest * scale > room) scale = room / widest;
+
     const float lineHeight = (metrics.ascent - metrics.descent + metrics.lineGap) * scale;
+    // A dark band behind the lines keeps them readable over any scene.
     UiBatch::Quad band;
-    const float pad = pixelSize * 0.3f;
-    const Vector2 lo{topLeft.x - pad, topLeft.y - lineHeight * float(lines) - pad};
-    const Vector2 hi{topLeft.x + widest * scale + pad, topLeft.y + pad};
+    const Vector2 lo{topLeft.x - pad, topLeft.y - lineHeight * float(lines.size()) - pad};
+    const Vector2 hi{std::min(topLeft.x + widest * scale + pad, float(width)), topLeft.y + pad};
     band.corners = {Vector3(lo.x, lo.y, 0), Vector3(lo.x, hi.y, 0), Vector3(hi.x, hi.y, 0),
                     Vector3(hi.x, lo.y, 0)};
     band.color = {0, 0, 0, 0.55f};
     batch_->Add(band);
 
     Vector2 pen{topLeft.x, topLeft.y - metrics.ascent * scale};
-    for (size_t start = 0; start <= all.size();) {
-        size_t end = all.find(U'\n', start);
-        if (end == std::u32string::npos) end = all.size();
-        AddLine(std::u32string_view(all).substr(start, end - start), FontFace::Regular, scale, pen,
-                Matrix4(1.0f), {1, 1, 1, 1});
+    for (const auto line : lines) {
+        AddLine(line, FontFace::Regular, scale, pen, Matrix4(1.0f), {1, 1, 1, 1});
         pen.y -= lineHeight;
-        start = end + 1;
     }
     batch_->Flush();
 }
@@ -174,12 +189,25 @@ void UiPass::AddText(const Text& text) {
     const float blockHeight = lineHeight * float(lines.size()) - metrics.lineGap * scale;
     const float top = rect.min.y + blockHeight + (rect.size.y - blockHeight) * weights.y;
     const Matrix4 model = text.transform().localToWorldMatrix();
-    float baseline = top - metrics.ascent * scale;
-    for (std::u32string_view line : lines) {
-        const float width = font_->Measure(face, line) * scale;
-        const float left = rect.min.x + (rect.size.x - width) * weights.x;
-        AddLine(line, face, scale, {left, baseline}, model, ToVector(color));
-        baseline -= lineHeight;
+    const float outline = std::isfinite(text.outlineWidth) ? std::max(text.outlineWidth, 0.0f) : 0.0f;
+    Vector4 outlineColor = ToVector(text.outlineColor);
+    outlineColor.a *= color.a;
+    // The outline first: the glyphs stamped in its colour at eight points around the pen, then the
+    // text itself on top.
+    constexpr float kDiagonal = 0.70710678f;
+    constexpr Vector2 kAround[] = {{1, 0},  {kDiagonal, kDiagonal},   {0, 1},  {-kDiagonal, kDiagonal},
+                                   {-1, 0}, {-kDiagonal, -kDiagonal}, {0, -1}, {kDiagonal, -kDiagonal}};
+    const bool outlined = outline > 0 && outlineColor.a > 0;
+    for (int pass = outlined ? 0 : 8; pass <= 8; ++pass) {
+        const Vector2 shift = pass < 8 ? kAround[pass] * outline : Vector2(0, 0);
+        float baseline = top - metrics.ascent * scale;
+        for (std::u32string_view line : lines) {
+            const float width = font_->Measure(face, line) * scale;
+            const float left = rect.min.x + (rect.size.x - width) * weights.x;
+            AddLine(line, face, scale, Vector2(left, baseline) + shift, model,
+                    pass < 8 ? outlineColor : ToVector(color));
+            baseline -= lineHeight;
+        }
     }
 }
 

@@ -57,7 +57,9 @@ void main() {
     float diffuse = max(dot(n, toLight), 0.0);
     float wrap = diffuse * 0.8 + 0.2 * (dot(n, toLight) * 0.5 + 0.5);
     float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 40.0) * 0.25 * step(0.0, dot(n, toLight));
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+    // Clamped: where the surface faces the eye, rounding can put the dot just above 1, and pow of a
+    // negative base is undefined (a black line along round things).
+    float rim = pow(clamp(1.0 - dot(n, toEye), 0.0, 1.0), 3.0) * 0.12;
     vec3 color = vColor.rgb * (uAmbient + uLightColor * wrap) + uLightColor * specular + vec3(rim);
     fragColor = vec4(color, vColor.a);
 }
@@ -161,9 +163,10 @@ void WorldPass::QueueMeshes(const SceneItems& items, const RenderView& view) {
     }
 }
 
-// The face of a skinned mesh is drawn on the front (+z) of its object's unit sphere: two eyes and a
-// mouth whose corners rise with the happy shape (0) and drop with the sad one (1), which also
-// raises the inner ends of the brows.
+// The face of a skinned mesh is drawn on the front (+z) of its object's unit sphere: two eyes, a
+// mouth and brows, bold enough to read at a phone's size. The happy shape (0) curves the mouth up
+// into a wide smile and closes the eyes to arcs; the sad shape (1) turns the mouth down and raises
+// the inner ends of the brows; with neither the mouth is a short straight line under round eyes.
 void WorldPass::QueueFaces(const SceneItems& items, const RenderView& view) {
     const Vector4 ink{0.12f, 0.08f, 0.08f, 1};
     for (const SkinnedMeshRenderer* face : items.faces) {
@@ -179,20 +182,24 @@ void WorldPass::QueueFaces(const SceneItems& items, const RenderView& view) {
             if (turnZ != 0) m = glm::rotate(m, turnZ * kDeg2Rad, Vector3(0, 0, 1));
             opaque_.push_back({kind, {glm::scale(m, size), ink}, 0});
         };
-        // Eyes squint a little in a smile.
-        const float eyeHeight = 0.12f - 0.05f * happy;
+        // Round eyes that close to flat arcs in a smile.
+        const float eyeHeight = 0.18f - 0.08f * happy;
         for (float side : {-1.0f, 1.0f})
-            add(PrimitiveMesh::Sphere, onSurface(side * 0.15f, 0.08f), 0, {0.09f, eyeHeight, 0.06f});
-        const float bend = 0.09f * (happy - sad);
-        constexpr int kMouthDots = 9;
+            add(PrimitiveMesh::Sphere, onSurface(side * 0.16f, 0.1f + 0.02f * happy), 0,
+                {0.12f, eyeHeight, 0.06f});
+        // The mouth widens as it smiles and bends with the mood.
+        const float halfWidth = 0.1f + 0.08f * happy + 0.03f * sad;
+        const float bend = 0.26f * happy - 0.2f * sad;
+        constexpr int kMouthDots = 11;
         for (int i = 0; i < kMouthDots; ++i) {
             const float u = float(i) / (kMouthDots - 1) * 2 - 1;
-            add(PrimitiveMesh::Sphere, onSurface(u * 0.15f, -0.14f + bend * u * u), 0, {0.05f, 0.05f, 0.04f});
+            add(PrimitiveMesh::Sphere, onSurface(u * halfWidth, -0.17f + bend * u * u - 0.06f * happy), 0,
+                {0.09f, 0.09f, 0.04f});
         }
         if (sad > 0.05f)
             for (float side : {-1.0f, 1.0f})
-                add(PrimitiveMesh::Capsule, onSurface(side * 0.15f, 0.23f), 90 - side * 25 * sad,
-                    {0.035f, 0.07f, 0.03f});
+                add(PrimitiveMesh::Capsule, onSurface(side * 0.16f, 0.28f), 90 - side * 30 * sad,
+                    {0.05f, 0.11f, 0.03f});
     }
 }
 

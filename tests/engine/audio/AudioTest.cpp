@@ -289,6 +289,18 @@ TEST(SdlMixerAudioTest, FallsBackToSilenceWhenNoDeviceOpens) {
     EXPECT_FALSE(source.isPlaying()) << "upgrade is shorter than half a second";
 }
 
+TEST(SdlMixerAudioTest, ProbingForADeviceKeepsTheLibrariesOffStderrAndSaysWhy) {
+    // On a machine without a sound card the ALSA driver prints its failed configuration steps.
+    AudioDriver driver("alsa");
+    std::string why;
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<AudioBackend> backend = SdlMixerAudio::Open(&why);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "");
+    if (backend->Name() != "silent") GTEST_SKIP() << "a sound device opened here";
+    EXPECT_FALSE(why.empty());
+}
+
 TEST(SdlMixerAudioTest, MapsVolumeToTheMixersRange) {
     struct Case {
         float volume;

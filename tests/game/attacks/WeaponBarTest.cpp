@@ -107,6 +107,81 @@ TEST_F(WeaponBarTest, OwnedWeaponsAreChosenAgainByAClickAndTheChoiceSurvives) {
     EXPECT_EQ(prefs().GetString("Nowbuttton", ""), "Knife");
 }
 
+// What a run leaves in the store, written into the next run's store as a restart reads it.
+std::function<void(engine::Prefs&)> Restore(const std::vector<engine::Prefs::Entry>& saved) {
+    return [saved](engine::Prefs& p) {
+        for (const auto& e : saved) {
+            if (e.type == engine::Prefs::Type::Int) p.SetInt(e.key, e.i);
+            if (e.type == engine::Prefs::Type::Float) p.SetFloat(e.key, e.f);
+            if (e.type == engine::Prefs::Type::String) p.SetString(e.key, e.s);
+        }
+    };
+}
+
+TEST_F(WeaponBarTest, TheChosenWeaponIsStillCurrentAfterARestart) {
+    // The bat first in the bar, the knife started last: without care the knife would win.
+    for (const char* choice : {"BaseballBit", "Axe", "Knife"}) {
+        SCOPED_TRACE(choice);
+        StartWith(0, [](engine::Prefs& p) {
+            p.SetInt("Axe", 3);
+            p.SetInt("Knife", 3);
+        });
+        Click(Path(choice));
+        ASSERT_EQ(prefs().GetString("Nowbuttton", ""), choice);
+        const WeaponType chosen = GameManager::weapon;
+        Start(Restore(prefs().Entries()));
+        EXPECT_EQ(GameManager::weapon, chosen);
+        EXPECT_EQ(prefs().GetString("Nowbuttton", ""), choice) << "the stored choice is not rewritten";
+        EXPECT_EQ(ControlUI::instance->Nowbuttton, choice);
+    }
+}
+
+TEST_F(WeaponBarTest, TheCurrentWeaponsButtonAloneShowsTheFrameOnEveryChoice) {
+    StartWith(1000, [](engine::Prefs& p) {
+        p.SetInt("Axe", 3);
+        p.SetInt("Knife", 2);
+        p.SetString("Nowbuttton", "Axe");
+    });
+    auto framed = [&] {
+        std::vector<std::string> out;
+        for (const char* weapon :
+             {"BaseballBit", "Axe", "Knife", "Cleaver", "Shuriken", "ShurikenBig", "Revolver"})
+            if (Object(Path(weapon) + "/Selected").activeSelf()) out.push_back(weapon);
+        return out;
+    };
+    EXPECT_EQ(framed(), std::vector<std::string>{"Axe"}) << "after the start";
+    Click(Path("BaseballBit"));
+    EXPECT_EQ(framed(), std::vector<std::string>{"BaseballBit"}) << "after a choice";
+    Click(Path("Knife"));
+    EXPECT_EQ(prefs().GetInt("Knife", 0), 3);
+    EXPECT_EQ(framed(), std::vector<std::string>{"Knife"}) << "after a purchase";
+    Click(Path("Revolver"));
+    EXPECT_EQ(framed(), std::vector<std::string>{"Knife"}) << "a locked button changes nothing";
+    EXPECT_FALSE(Object(Path("Knife") + "/Price").activeSelf()) << "the button's own look is as before";
+}
+
+struct StoredChoice {
+    const char* stored;   // "Nowbuttton" before the run
+    int storedState;      // what the store holds under that name (0: nothing)
+    WeaponType expected;  // current after the start
+};
+
+TEST_F(WeaponBarTest, AStoredChoiceThatIsNotOwnedLeavesTheLastOwnedButtonCurrent) {
+    // Owned: bat, axe, knife; in bar order the knife starts last.
+    for (const StoredChoice& c :
+         {StoredChoice{"Cleaver", 2, WeaponType::Knife}, StoredChoice{"Revolver", 1, WeaponType::Knife},
+          StoredChoice{"Ball", 0, WeaponType::Knife}, StoredChoice{"Axe", 3, WeaponType::Axe}}) {
+        SCOPED_TRACE(c.stored);
+        StartWith(0, [&](engine::Prefs& p) {
+            p.SetInt("Axe", 3);
+            p.SetInt("Knife", 3);
+            if (c.storedState) p.SetInt(c.stored, c.storedState);
+            p.SetString("Nowbuttton", c.stored);
+        });
+        EXPECT_EQ(GameManager::weapon, c.expected);
+    }
+}
+
 TEST_F(WeaponBarTest, UnknownKeysAndNamesChangeNothing) {
     Start();
     ControlUI::instance->UpdateButtonState("Spoon");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/camera/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/arena/AICtrl.h"
 #include "game/economy/UIManager.h"
@@ -46,6 +47,17 @@ TEST_F(ReleaseMoneyTest, ShowsThePaymentAfterTheEarningsRatioAtTheHitsScreenPoin
     EXPECT_NEAR(text.transform().position().x, screen.x, 1e-3);
     EXPECT_NEAR(text.transform().position().y, screen.y, 1e-3);
     EXPECT_EQ(text.transform().parent()->gameObject().name, "PoolAddMoneyText");
+}
+
+TEST_F(ReleaseMoneyTest, TheTextStandsAboveTheHitSoItDoesNotCoverTheFace) {
+    engine::GameObject& object = LPoolManager::ReleaseMoney(Decimal(2), hit);
+    const engine::Text& text = TextOf(object);
+    const auto corners = text.rectTransform()->WorldCorners();
+    const engine::Vector3 screen = engine::Camera::Main()->WorldToScreenPoint(hit);
+    EXPECT_NEAR(corners[0].y, screen.y, 1e-3) << "the rect stands on the hit's screen point";
+    EXPECT_GT(corners[1].y, screen.y + 40) << "and the text sits at its top";
+    EXPECT_EQ(text.alignment, engine::TextAnchor::UpperCenter);
+    EXPECT_GT(text.outlineWidth, 0.0f) << "outlined, to read over the arena and over one another";
 }
 
 TEST_F(ReleaseMoneyTest, TwoPaymentsInOneFrameRiseFadeAndHideOnTheirOwn) {

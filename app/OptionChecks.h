@@ -1,0 +1,38 @@
+#pragma once
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace app {
+
+// A command-line value refused before anything runs; the message says what and why.
+class OptionError : public std::invalid_argument {
+  public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Headless run lengths. Numbers that are not finite, out of range or not numbers at all are refused
+// rather than rounded or clamped, so a run is never silently shorter or longer than asked.
+long long ParseFrames(const std::string& text);
+double ParseSeconds(const std::string& text);
+double ParseDt(const std::string& text);
+// The frames a headless run steps: --frames, else --seconds / --dt rounded up, else 600.
+// Refuses a --seconds / --dt pair that asks for more frames than a run can count.
+long long FramesToRun(const Options& options);
+
+// An empty --data-dir would silently mean the player's own save.
+void CheckDataDir(const std::filesystem::path& dataDir);
+
+// The final dump's folder must exist before a run starts: finding out at the end would waste the run.
+void CheckDumpFolder(const std::filesystem::path& dumpState);
+
+// The type the game stores a key with, or nothing for a key it does not know. `sceneName` scopes
+// the balance keys.
+std::optional<PrefAssignment::Type> KnownPrefType(const std::string& key, const std::string& sceneName);
+// Refuses a --set-pref of a key the game knows with another type: the game would read it as absent.
+void CheckPrefTypes(const std::vector<PrefAssignment>& prefs, const std::string& sceneName);
+
+}  // namespace app
