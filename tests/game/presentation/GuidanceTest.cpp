@@ -19,25 +19,12 @@
 #include "game/presentation/WorldUIFollowObj.h"
 #include "tests/game/GameTestFixture.h"
 #include "tests/game/presentation/SceneField.h"
+#include "tests/game/presentation/TestHelpers.h"
 
 namespace game::test {
 namespace {
 
 using engine::Vector3;
-
-// Built by appending: GCC 12 warns falsely about `"P" + std::to_string(i)` once inlined.
-std::string Name(const char* prefix, size_t i) {
-    std::string name = prefix;
-    name.append(std::to_string(i));
-    return name;
-}
-
-::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float eps = 1e-3f) {
-    if (glm::length(actual - expected) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
-           << expected.y << ", " << expected.z << ")";
-}
 
 class GuidanceTest : public GameTest {
   protected:
