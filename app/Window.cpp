@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Lifecycle.h"
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
@@ -302,6 +303,7 @@ void GameWindow::ReleaseEverything() {
 }
 
 void GameWindow::Handle(const SDL_Event& event) {
+    ForwardLifecycle(event, engine_->Get<engine::AppLifecycle>(), options_.dev ? stdout : nullptr);
     engine::Input& input = engine_->input();
     switch (event.type) {
         case SDL_QUIT:
