@@ -21,6 +21,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/core/Log.h"
+#include "engine/platform/HapticDeviceChoice.h"
+#include "engine/platform/Haptics.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/scene/SceneError.h"
@@ -436,6 +438,7 @@ int GameWindow::Run() {
     }
     renderer_->SetSpriteFolder(assets_ / "sprites");
     UpdateViewport();
+    engine_->Get<engine::Haptics>().SetDevice(engine::ChooseHapticDevice(engine::HapticHost::Window));
 
     auto last = Clock::now();
     float dt = float(refreshSeconds_);
