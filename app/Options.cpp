@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+
+#include "engine/platform/Assets.h"
+#include "engine/platform/DataDir.h"
 
 namespace app {
 
@@ -39,21 +41,14 @@ PrefAssignment ParsePrefAssignment(const std::string& text) {
 }
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "ragdoll-arena";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "ragdoll-arena";
-    return std::filesystem::current_path() / "ragdoll-arena-data";
+    return engine::DefaultDataDir();
 }
 
 std::filesystem::path FindAssets(const char* argv0) {
-    std::error_code ec;
-    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    const auto base = ec ? std::filesystem::absolute(argv0).parent_path() : exe.parent_path();
-    // build/bin/ragdoll-arena -> the checkout's assets
-    for (auto dir = base; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-        if (std::filesystem::is_directory(dir / "assets" / "scenes")) return dir / "assets";
-    return std::filesystem::path(RA_SOURCE_DIR) / "assets";
+    std::filesystem::path root = engine::FindAssetRoot(argv0 ? argv0 : "");
+    // Everything read later (sounds, clips, sprites, fonts) is looked for under the same folder.
+    engine::SetAssetRoot(root);
+    return root;
 }
 
 std::filesystem::path ScenePath(const std::string& scene, const std::filesystem::path& assets) {

@@ -34,9 +34,11 @@ struct Options {
     std::vector<PrefAssignment> prefs;
 };
 
-// The default data folder: $XDG_DATA_HOME/ragdoll-arena, else ~/.local/share/ragdoll-arena.
+// The default data folder (engine/platform/DataDir.h): $XDG_DATA_HOME/ragdoll-arena, else
+// ~/.local/share/ragdoll-arena.
 std::filesystem::path DefaultDataDir();
-// The assets folder next to the executable's build tree, else the source tree's.
+// The assets folder next to the executable's build tree, else the source tree's; it becomes the root
+// every later asset read is under (engine/platform/Assets.h).
 std::filesystem::path FindAssets(const char* argv0);
 // A scene argument is a name in assets/scenes or a path to a .json file.
 std::filesystem::path ScenePath(const std::string& scene, const std::filesystem::path& assets);

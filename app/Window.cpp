@@ -14,12 +14,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/Lifecycle.h"
 #include "app/OptionChecks.h"
 #include "app/PointerMap.h"
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/core/Log.h"
+#include "engine/platform/HapticDeviceChoice.h"
+#include "engine/platform/Haptics.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/scene/SceneError.h"
@@ -194,6 +197,7 @@ void GameWindow::ReleaseEverything() {
 }
 
 void GameWindow::Handle(const SDL_Event& event) {
+    ForwardLifecycle(event, engine_->Get<engine::AppLifecycle>(), options_.dev ? stdout : nullptr);
     engine::Input& input = engine_->input();
     switch (event.type) {
         case SDL_QUIT:
@@ -329,6 +333,7 @@ int GameWindow::Run() {
     renderer_->SetSpriteFolder(assets_ / "sprites");
     pointers_.emplace(engine_->input());
     UpdateViewport();
+    engine_->Get<engine::Haptics>().SetDevice(engine::ChooseHapticDevice(engine::HapticHost::Window));
 
     auto last = Clock::now();
     float dt = float(refreshSeconds_);

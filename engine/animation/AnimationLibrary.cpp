@@ -1,10 +1,10 @@
 #include "engine/animation/AnimationLibrary.h"
 
-#include <fstream>
 #include <map>
 #include <optional>
 
 #include "engine/core/Errors.h"
+#include "engine/platform/Assets.h"
 #include "engine/scene/SceneError.h"
 
 namespace engine {
@@ -13,19 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DefaultRoot() {
-    // build/bin/<program> -> the checkout's assets, as the runner finds them.
-    std::error_code ec;
-    const fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (!ec)
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
-             dir = dir.parent_path())
-            if (fs::is_directory(dir / "assets" / "scenes")) return dir / "assets" / "animation";
-    return fs::path(RA_SOURCE_DIR) / "assets" / "animation";
-}
-
 struct Library {
-    std::optional<fs::path> root;
+    fs::path root;  // empty: the assets' animation folder
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers;
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips;
 };
@@ -43,10 +32,14 @@ bool PlainName(const std::string& name) {
 
 Json ReadFile(const std::string& kind, const std::string& name, const fs::path& file) {
     if (!PlainName(name)) throw MissingKeyError("not a valid animation " + kind + " name: \"" + name + "\"");
-    std::ifstream in(file);
-    if (!in) throw MissingKeyError("no animation " + kind + " \"" + name + "\" (" + file.string() + ")");
+    std::string text;
     try {
-        return Json::parse(in);
+        text = ReadAsset(file);
+    } catch (const AssetError&) {
+        throw MissingKeyError("no animation " + kind + " \"" + name + "\" (" + file.string() + ")");
+    }
+    try {
+        return Json::parse(text);
     } catch (const Json::parse_error& e) {
         throw SceneError(file.string(), "", e.what());
     }
@@ -60,10 +53,9 @@ void AnimationLibrary::SetRoot(fs::path root) {
     ClearCache();
 }
 
-const fs::path& AnimationLibrary::Root() {
-    Library& library = TheLibrary();
-    if (!library.root) library.root = DefaultRoot();
-    return *library.root;
+fs::path AnimationLibrary::Root() {
+    const Library& library = TheLibrary();
+    return library.root.empty() ? AssetRoot() / "animation" : library.root;
 }
 
 void AnimationLibrary::ClearCache() {

@@ -11,12 +11,12 @@ namespace engine {
 // The animation files of the game, loaded once by name and shared:
 //   <root>/<name>.controller.json  (AnimatorController)
 //   <root>/<name>.clip.json        (AnimationClip)
-// The root defaults to assets/animation of the checkout or installation the program runs from.
+// The root defaults to the animation folder of the assets (engine/platform/Assets.h).
 class AnimationLibrary {
   public:
-    // Changes the folder and forgets everything loaded so far.
+    // Changes the folder (empty: the default again) and forgets everything loaded so far.
     static void SetRoot(std::filesystem::path root);
-    static const std::filesystem::path& Root();
+    static std::filesystem::path Root();
     static void ClearCache();
 
     // A controller with its states' clips loaded. Throws MissingKeyError when a file is missing or

@@ -3,6 +3,7 @@
 #include "engine/audio/SilentAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Assets.h"
 
 namespace engine {
 
@@ -21,12 +22,7 @@ Audio::Audio(Engine& engine)
 Audio::~Audio() = default;
 
 std::filesystem::path Audio::DefaultSoundFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (!ec)
-        for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-            if (std::filesystem::is_directory(dir / "assets" / "sounds")) return dir / "assets" / "sounds";
-    return std::filesystem::path(RA_SOURCE_DIR) / "assets" / "sounds";
+    return AssetRoot() / "sounds";
 }
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {

@@ -32,7 +32,7 @@ class Audio : public Subsystem {
 
     const std::filesystem::path& soundFolder() const { return folder_; }
     void SetSoundFolder(std::filesystem::path folder);
-    // assets/sounds above the running program (a build tree inside the checkout), else the sources'.
+    // The sounds folder of the assets (engine/platform/Assets.h).
     static std::filesystem::path DefaultSoundFolder();
 
     // Starts a clip; 0 when it cannot play.

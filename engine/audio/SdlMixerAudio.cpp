@@ -10,6 +10,7 @@
 
 #include "engine/audio/SilentAudio.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Assets.h"
 
 namespace engine {
 
@@ -84,7 +85,14 @@ int SdlMixerAudio::MixVolume(float volume) {
 }
 
 ClipInfo SdlMixerAudio::Load(const std::string& clip, const std::filesystem::path& file) {
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    std::string wav;
+    try {
+        wav = ReadAsset(file);
+    } catch (const AssetError& e) {
+        return ClipInfo::Failed(e.what());
+    }
+    // The mixer decodes into its own memory, so the bytes can go once it has.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
     if (!chunk) return ClipInfo::Failed(Mix_GetError());
     if (auto old = chunks_.find(clip); old != chunks_.end())
         Mix_FreeChunk(old->second);  // halts its channels

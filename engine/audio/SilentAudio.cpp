@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/platform/Assets.h"
+
 namespace engine {
 
 ClipInfo SilentAudio::Load(const std::string& clip, const std::filesystem::path& file) {
@@ -9,7 +11,14 @@ ClipInfo SilentAudio::Load(const std::string& clip, const std::filesystem::path&
     SDL_AudioSpec desc;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &desc, &data, &bytes)) return ClipInfo::Failed(SDL_GetError());
+    std::string wav;
+    try {
+        wav = ReadAsset(file);
+    } catch (const AssetError& e) {
+        return ClipInfo::Failed(e.what());
+    }
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &desc, &data, &bytes))
+        return ClipInfo::Failed(SDL_GetError());
     SDL_FreeWAV(data);
     const double frameBytes = double(SDL_AUDIO_BITSIZE(desc.format) / 8) * desc.channels;
     if (frameBytes <= 0 || desc.freq <= 0) return ClipInfo::Failed("no sample format");

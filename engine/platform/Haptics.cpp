@@ -1,8 +1,10 @@
 #include "engine/platform/Haptics.h"
 
+#include "engine/platform/HapticDeviceChoice.h"
+
 namespace engine {
 
-Haptics::Haptics(Engine& /*engine*/) : device_(std::make_unique<RecordingHapticDevice>(kDefaultApiLevel)) {}
+Haptics::Haptics(Engine& /*engine*/) : device_(ChooseHapticDevice(HapticHost::Headless)) {}
 
 Haptics::~Haptics() = default;
 

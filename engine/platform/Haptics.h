@@ -10,9 +10,10 @@ namespace engine {
 
 class Engine;
 
-// The engine's current vibration device. It starts as a recorder that answers like an Android
-// phone of kDefaultApiLevel, so headless runs and tests exercise the phone's code path; the windowed
-// game installs a real device. Devices that play timed patterns are updated at the end of each frame.
+// The engine's current vibration device. It starts as the headless choice (HapticDeviceChoice.h): a
+// recorder that answers like an Android phone of kDefaultApiLevel, so headless runs and tests
+// exercise the phone's code path; the windowed game installs the window's choice. Devices that play timed
+// patterns are updated at the end of each frame.
 class Haptics : public Subsystem {
   public:
     static constexpr int kDefaultApiLevel = 26;

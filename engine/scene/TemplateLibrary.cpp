@@ -1,9 +1,7 @@
 #include "engine/scene/TemplateLibrary.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Scene.h"
+#include "engine/platform/Assets.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/ObjectBuilder.h"
 #include "engine/scene/ReadContext.h"
@@ -11,11 +9,12 @@
 namespace engine {
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string(), "", "cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    std::string text;
+    try {
+        text = ReadAsset(file);
+    } catch (const AssetError&) {
+        throw SceneError(file.string(), "", "cannot be read");
+    }
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
@@ -44,7 +43,7 @@ GameObject& TemplateLibrary::Get(const std::string& name) {
     const std::filesystem::path file = folder_ / (name + ".json");
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         throw SceneError(file.string(), "", "not a template name: '" + name + "'");
-    if (!std::filesystem::exists(file)) throw SceneError(file.string(), "", "no such template file");
+    if (!AssetExists(file)) throw SceneError(file.string(), "", "no such template file");
     if (loading_.contains(name))
         throw SceneError(file.string(), "", "template '" + name + "' extends or contains itself");
     loading_.insert(name);

@@ -484,6 +484,35 @@ TEST_F(WindowTest, ClicksOnTheCharacterPayAndClosingTheWindowKeepsMoneyAndWorker
     EXPECT_TRUE(standing) << "no level-0 worker in the first slot at the next start";
 }
 
+// Minimising the window pauses the game, which writes the save at once, and bringing it back resumes.
+// Xvfb runs no window manager, so the test does what one does to a minimised window: it unmaps it
+// (SDL reports that as minimised) and maps it again (restored).
+TEST_F(WindowTest, MinimisingPausesTheGameAndWritesTheSaveRestoringResumes) {
+    if (!HaveXTools())
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed (see scripts/packages.txt)";
+    ASSERT_TRUE(StartXvfb()) << ReadFile(dir_ / "xvfb.err");
+    game_ = StartGame({"--set-pref", "MainTotalMoney=float:20"});
+    ASSERT_TRUE(game_->started());
+    const std::string window = WaitForFirstFrames();
+    ASSERT_FALSE(window.empty()) << "no window drew; " << GameOutput();
+    const auto said = [&](const std::string& line) { return GameOutput().find(line) != std::string::npos; };
+
+    ASSERT_TRUE(Tool({"xdotool", "windowunmap", window}));
+    EXPECT_TRUE(WaitFor(std::chrono::seconds(10), [&] { return said("paused (minimised): save written"); }))
+        << GameOutput();
+    EXPECT_TRUE(StoredNumber(data_ / "prefs.db", "MainTotalMoney").has_value());
+    EXPECT_FALSE(game_->Poll().has_value()) << "the game stopped when minimised; " << GameOutput();
+
+    ASSERT_TRUE(Tool({"xdotool", "windowmap", window}));
+    EXPECT_TRUE(WaitFor(std::chrono::seconds(10), [&] { return said("resumed (restored)"); }))
+        << GameOutput();
+
+    ASSERT_TRUE(Tool({"xdotool", "key", "--window", window, "ctrl+q"}));
+    const auto status = game_->Wait(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value()) << "the game did not quit on Ctrl+Q after a pause";
+    EXPECT_EQ(*status, 0) << GameOutput();
+}
+
 // Without a display the game says where to go instead, once, and touches no save.
 TEST_F(WindowTest, WithoutADisplayItPointsAtHeadlessAndExits2) {
     // A display number nobody serves.

@@ -1,10 +1,9 @@
 #include "engine/render/gl/FontAtlas.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Assets.h"
 
 // The one place the font rasteriser's code is compiled; its own warnings are not ours.
 #pragma GCC diagnostic push
@@ -29,18 +28,23 @@ const char* const kFolders[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/
                                 "/usr/share/fonts/dejavu", "/usr/local/share/fonts",
                                 "/usr/share/fonts/truetype"};
 
+// A font packed with the assets comes first (a phone has no DejaVu of its own), then the system's.
 std::filesystem::path FindFont(const char* file) {
+    if (std::filesystem::path packed = AssetRoot() / "fonts" / file; AssetExists(packed)) return packed;
     for (const char* folder : kFolders) {
         std::filesystem::path path = std::filesystem::path(folder) / file;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) return path;
+        if (AssetExists(path)) return path;
     }
     return {};
 }
 
 std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+        const std::string bytes = ReadAsset(path);
+        return {bytes.begin(), bytes.end()};
+    } catch (const AssetError&) {
+        return {};
+    }
 }
 
 }  // namespace

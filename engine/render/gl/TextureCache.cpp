@@ -1,6 +1,7 @@
 #include "engine/render/gl/TextureCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Assets.h"
 
 // The one place the image decoder's code is compiled; its own warnings are not ours.
 #pragma GCC diagnostic push
@@ -25,10 +26,20 @@ GLuint TextureCache::Get(const std::string& name) {
     std::filesystem::path file = folder_ / name;
     if (!file.has_extension()) file += ".png";
     int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    std::string bytes, why;
+    try {
+        bytes = ReadAsset(file);
+    } catch (const AssetError& e) {
+        why = e.what();
+    }
+    unsigned char* pixels = why.empty()
+                                ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                        int(bytes.size()), &width, &height, &channels, 4)
+                                : nullptr;
     if (!pixels) {
-        Log::Warning("renderer: sprite '" + name + "' not loaded from " + file.string() + ": " +
-                     stbi_failure_reason() + "; drawn as a plain rectangle");
+        if (why.empty()) why = stbi_failure_reason();
+        Log::Warning("renderer: sprite '" + name + "' not loaded from " + file.string() + ": " + why +
+                     "; drawn as a plain rectangle");
     } else {
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);

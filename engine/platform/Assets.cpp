@@ -1,0 +1,103 @@
+#include "engine/platform/Assets.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct AssetState {
+    std::optional<fs::path> root;
+    std::unique_ptr<AssetReader> reader = std::make_unique<FileAssetReader>();
+};
+
+AssetState& State() {
+    static AssetState state;
+    return state;
+}
+
+}  // namespace
+
+bool FileAssetReader::Exists(const fs::path& path) const {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::string FileAssetReader::Read(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int error = errno;
+        std::error_code ec;
+        const bool missing = !fs::exists(path, ec) && !ec;
+        throw AssetError(path.string() + ": " + (missing ? "no such file" : std::strerror(error)), missing);
+    }
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw AssetError(path.string() + ": read failed", false);
+    return bytes;
+}
+
+bool SdlAssetReader::Exists(const fs::path& path) const {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return false;
+    SDL_RWclose(file);
+    return true;
+}
+
+std::string SdlAssetReader::Read(const fs::path& path) const {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    // SDL does not say why a file would not open; a phone's package has no unreadable files.
+    if (!file) throw AssetError(path.string() + ": " + SDL_GetError(), true);
+    std::string bytes;
+    const Sint64 size = SDL_RWsize(file);
+    if (size > 0) bytes.resize(size_t(size));
+    const size_t got = bytes.empty() ? 0 : SDL_RWread(file, bytes.data(), 1, bytes.size());
+    SDL_RWclose(file);
+    if (size < 0 || got != bytes.size()) throw AssetError(path.string() + ": read failed", false);
+    return bytes;
+}
+
+fs::path FindAssetRoot(const fs::path& program) {
+    std::error_code ec;
+    fs::path base = fs::canonical("/proc/self/exe", ec);
+    if (ec && !program.empty()) base = fs::absolute(program, ec);
+    // build/bin/ragdoll-arena -> the checkout's assets
+    if (!ec && !base.empty())
+        for (fs::path dir = base.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path())
+            if (fs::is_directory(dir / "assets" / "scenes", ec)) return dir / "assets";
+    return fs::path(RA_SOURCE_DIR) / "assets";
+}
+
+void SetAssetRoot(fs::path root) {
+    State().root = std::move(root);
+}
+
+const fs::path& AssetRoot() {
+    AssetState& state = State();
+    if (!state.root) state.root = FindAssetRoot();
+    return *state.root;
+}
+
+std::unique_ptr<AssetReader> SetAssetReader(std::unique_ptr<AssetReader> reader) {
+    std::unique_ptr<AssetReader> previous = std::move(State().reader);
+    State().reader = reader ? std::move(reader) : std::make_unique<FileAssetReader>();
+    return previous;
+}
+
+std::string ReadAsset(const fs::path& path) {
+    return State().reader->Read(path);
+}
+
+bool AssetExists(const fs::path& path) {
+    return State().reader->Exists(path);
+}
+
+}  // namespace engine
