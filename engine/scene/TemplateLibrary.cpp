@@ -41,10 +41,23 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
 
 GameObject& TemplateLibrary::Get(const std::string& name) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return *it->second;
+    // A name is one file name in the folder: no path, and short enough for any file system (a long
+    // one made the file system refuse the lookup itself).
+    const bool plain = !name.empty() && name.size() <= kMaxNameBytes &&
+                       name.find_first_of(std::string_view("/\0", 2)) == std::string::npos &&
+                       name.find("..") == std::string::npos;
+    if (!plain) {
+        const std::string shown = name.size() <= kMaxNameBytes ? name : name.substr(0, 40) + "...";
+        throw SceneError((folder_ / (shown + ".json")).string(), "",
+                         "not a template name: '" + shown + "' (" + std::to_string(name.size()) +
+                             " bytes; a plain file name of at most " + std::to_string(kMaxNameBytes) + ")");
+    }
     const std::filesystem::path file = folder_ / (name + ".json");
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-        throw SceneError(file.string(), "", "not a template name: '" + name + "'");
-    if (!std::filesystem::exists(file)) throw SceneError(file.string(), "", "no such template file");
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw SceneError(file.string(), "", "no such template file");
+    if (ec) throw SceneError(file.string(), "", "cannot be read (" + ec.message() + ")");
     if (loading_.contains(name))
         throw SceneError(file.string(), "", "template '" + name + "' extends or contains itself");
     loading_.insert(name);
