@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/PrefChecks.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
@@ -56,6 +57,9 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
         engine = OpenSession(options, assets);
     } catch (const engine::SceneError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        return 2;
+    } catch (const PrefRefused& e) {
+        std::cerr << "ragdoll-arena: --set-pref: " << e.what() << '\n';
         return 2;
     }
 

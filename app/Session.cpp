@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/PrefChecks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -10,6 +11,7 @@ std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::f
     engine->SetDeveloperMode(options.dev);
     // The scene is checked whole before the store is touched, so a refused scene writes nothing.
     engine::LoadScene(engine->scene(), ScenePath(options.scene, assets), assets / "templates");
+    RefuseUnusablePrefValues(options.prefs, engine->scene().name());
     engine->SetPrefs(engine::Prefs::Open(options.dataDir.empty() ? DefaultDataDir() : options.dataDir));
     engine::Prefs& prefs = engine->prefs();
     for (const auto& pref : options.prefs) {

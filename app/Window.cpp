@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/PrefChecks.h"
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
@@ -420,6 +421,9 @@ int GameWindow::Run() {
         engine_ = OpenSession(options_, assets_);
     } catch (const engine::SceneError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        return 2;
+    } catch (const PrefRefused& e) {
+        std::cerr << "ragdoll-arena: --set-pref: " << e.what() << '\n';
         return 2;
     }
     // Sound through the speakers; with no sound device the mixer falls back to the silent clock.

@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "app/Headless.h"
 #include "app/Options.h"
 #include "app/Window.h"
+#include "engine/core/LogOutput.h"
 
 namespace {
 
@@ -14,6 +16,13 @@ bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The log file lives beside the save. A headless run without --data-dir plays in a throwaway
+// folder, so its warnings and errors go to stderr only.
+std::filesystem::path LogFolder(const app::Options& options) {
+    if (options.headless && options.dataDir.empty()) return {};
+    return options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
 }
 
 }  // namespace
@@ -60,6 +69,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    engine::LogOutput::Settings logSettings;
+    logSettings.folder = LogFolder(options);
+    const engine::LogOutput logOutput(std::move(logSettings));
     const auto assets = app::FindAssets(argv[0]);
     if (options.headless) return app::RunHeadless(options, assets);
 
