@@ -10,6 +10,8 @@
 #include <limits>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -80,6 +82,31 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
     return out;
 }
 
+// A save there to read but not to write: a read-only file system or folder, or a write-protected
+// file. A save that is not there is no such case: there is nothing to read.
+bool CannotWrite(const std::filesystem::path& dataDir, const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return false;
+    return ::access(file.c_str(), W_OK) != 0 || ::access(dataDir.c_str(), W_OK) != 0;
+}
+
+// The file as a read-only URI. Without a log beside it the file is all there is, and "immutable"
+// spares SQLite the shared-memory file it cannot create; with one, SQLite reads the log too.
+std::string ReadOnlyUri(const std::filesystem::path& file, bool hasLog) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '%')
+            uri += "%25";
+        else if (c == '?')
+            uri += "%3f";
+        else if (c == '#')
+            uri += "%23";
+        else
+            uri += c;
+    }
+    return uri + (hasLog ? "?mode=ro" : "?immutable=1");
+}
+
 bool SameFloat(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
@@ -111,69 +138,10 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         return false;
     }
 
-    // Connects, checks the file is a healthy store of ours, prepares the statements and loads the values.
-    auto connect = [this]() -> Status {
-        int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) return FromError(db_, rc);
-        sqlite3_extended_result_codes(db_, 1);
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_busy_timeout(db_, kOpenBusyMs);
-
-        std::string check;
-        rc = Query(db_, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
-            if (check.empty()) check = Text(s, 0);
-        });
-        if (rc != SQLITE_OK) return FromError(db_, rc);
-        if (check != "ok") return {Outcome::Damaged, "integrity check: " + check};
-
-        int appId = 0, version = 0, objects = 0;
-        bool ours = false;
-        rc = Query(db_, "PRAGMA application_id", [&](sqlite3_stmt* s) { appId = sqlite3_column_int(s, 0); });
-        if (rc == SQLITE_OK)
-            rc = Query(db_, "PRAGMA user_version",
-                       [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
-        if (rc == SQLITE_OK)
-            rc = Query(db_, "SELECT type, name, sql FROM sqlite_schema", [&](sqlite3_stmt* s) {
-                ++objects;
-                ours = Text(s, 0) == "table" && Text(s, 1) == "prefs" && Text(s, 2) == kCreateTable;
-            });
-        if (rc != SQLITE_OK) return FromError(db_, rc);
-        const bool fresh = objects == 0 && appId == 0 && version == 0;
-        if (!fresh && !(ours && objects == 1 && appId == kApplicationId && version == kSchemaVersion))
-            return {Outcome::Damaged, "not a preferences store"};
-
-        // WAL keeps the last committed frame intact through a crash mid-write. synchronous=FULL syncs
-        // the log at every commit, so a committed frame also survives a power cut (NORMAL could lose
-        // the last few). It costs one sync per frame that changed something, not one per write.
-        rc = Exec(db_, "PRAGMA journal_mode=WAL");
-        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=FULL");
-        if (rc == SQLITE_OK && fresh) {
-            rc = Exec(db_, "BEGIN IMMEDIATE");
-            if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable);
-            if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA application_id=1380012102");
-            if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA user_version=1");
-            if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
-            if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
-        }
-        if (rc != SQLITE_OK) return FromError(db_, rc);
-
-        const std::pair<sqlite3_stmt**, const char*> statements[] = {
-            {&begin_, "BEGIN IMMEDIATE"},
-            {&commit_, "COMMIT"},
-            {&rollback_, "ROLLBACK"},
-            {&upsert_,
-             "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-            {&deleteAll_, "DELETE FROM prefs"},
-        };
-        for (auto [stmt, sql] : statements) {
-            rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-            if (rc != SQLITE_OK) return FromError(db_, rc);
-        }
-
+    // Reads every entry of a connected store into memory.
+    auto load = [this]() -> Status {
         int unreadable = 0;
-        rc = Query(db_, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* s) {
+        const int rc = Query(db_, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* s) {
             Value v;
             const int type = sqlite3_column_int(s, 1);
             const int storage = sqlite3_column_type(s, 2);
@@ -204,6 +172,80 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         if (unreadable > 0)
             Log::Warning("prefs: " + file_.string() + ": ignored " + std::to_string(unreadable) +
                          " unreadable entries");
+        return {};
+    };
+
+    // Connects, checks the file is a healthy store of ours, prepares the statements and loads the values.
+    // Read-only, it only loads.
+    const bool readOnly = CannotWrite(dataDir, file_);
+    auto connect = [this, readOnly, &load]() -> Status {
+        std::error_code ec;
+        const std::string uri = ReadOnlyUri(file_, std::filesystem::exists(WithSuffix(file_, "-wal"), ec));
+        int rc =
+            readOnly
+                ? sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_busy_timeout(db_, kOpenBusyMs);
+
+        std::string check;
+        rc = Query(db_, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+            if (check.empty()) check = Text(s, 0);
+        });
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+        if (check != "ok") return {Outcome::Damaged, "integrity check: " + check};
+
+        int appId = 0, version = 0, objects = 0;
+        bool ours = false;
+        rc = Query(db_, "PRAGMA application_id", [&](sqlite3_stmt* s) { appId = sqlite3_column_int(s, 0); });
+        if (rc == SQLITE_OK)
+            rc = Query(db_, "PRAGMA user_version",
+                       [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
+        if (rc == SQLITE_OK)
+            rc = Query(db_, "SELECT type, name, sql FROM sqlite_schema", [&](sqlite3_stmt* s) {
+                ++objects;
+                ours = Text(s, 0) == "table" && Text(s, 1) == "prefs" && Text(s, 2) == kCreateTable;
+            });
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+        const bool fresh = objects == 0 && appId == 0 && version == 0;
+        if (!fresh && !(ours && objects == 1 && appId == kApplicationId && version == kSchemaVersion))
+            return {Outcome::Damaged, "not a preferences store"};
+
+        if (readOnly) return fresh ? Status{} : load();
+
+        // WAL keeps the last committed frame intact through a crash mid-write. synchronous=FULL syncs
+        // the log at every commit, so a committed frame also survives a power cut (NORMAL could lose
+        // the last few). It costs one sync per frame that changed something, not one per write.
+        rc = Exec(db_, "PRAGMA journal_mode=WAL");
+        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=FULL");
+        if (rc == SQLITE_OK && fresh) {
+            rc = Exec(db_, "BEGIN IMMEDIATE");
+            if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable);
+            if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA application_id=1380012102");
+            if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA user_version=1");
+            if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
+            if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        }
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&begin_, "BEGIN IMMEDIATE"},
+            {&commit_, "COMMIT"},
+            {&rollback_, "ROLLBACK"},
+            {&upsert_,
+             "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+            {&deleteAll_, "DELETE FROM prefs"},
+        };
+        for (auto [stmt, sql] : statements) {
+            rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+            if (rc != SQLITE_OK) return FromError(db_, rc);
+        }
+
+        if (const Status loaded = load(); loaded.outcome != Outcome::Ok) return loaded;
         sqlite3_busy_timeout(db_, kFrameBusyMs);
         return {};
     };
@@ -240,7 +282,7 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
             return false;
         }
         Log::Warning("prefs: " + file_.string() + " is damaged or not a preferences store (" + status.reason +
-                     "); moved aside to " + aside.filename().string() + ", starting from defaults");
+                     "); moved aside to " + aside.string() + ", starting from defaults");
         status = connect();
     }
     if (status.outcome != Outcome::Ok) {
@@ -248,6 +290,13 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         values_.clear();
         Log::Error("prefs: cannot open " + file_.string() + " (" + status.reason +
                    "); running from defaults without saving");
+        return false;
+    }
+    if (readOnly) {
+        // Everything is in memory; the game plays on from it and nothing is written.
+        CloseDb();
+        readOnly_ = true;
+        Log::Warning("prefs: " + file_.string() + " is read-only; playing from it without saving");
         return false;
     }
     return true;

@@ -29,7 +29,8 @@ class Prefs {
     };
 
     // Opens or creates dataDir/prefs.db (and the folder). Never fails: a store that cannot be opened
-    // at all is logged as an error and runs in memory only.
+    // at all is logged as an error and runs in memory only; a read-only one is loaded, logged, and
+    // runs in memory from its values.
     static std::unique_ptr<Prefs> Open(const std::filesystem::path& dataDir);
     // A store that never touches the disk, for tests and tools.
     static std::unique_ptr<Prefs> InMemory();
@@ -59,8 +60,11 @@ class Prefs {
     // write the values stay pending for the next call and false is returned; it never throws.
     bool Commit();
 
-    // False for InMemory() and for a store that could not open its file.
+    // False for InMemory(), for a store that could not open its file and for a read-only one.
     bool IsPersistent() const { return db_ != nullptr; }
+    // The file could be read but not written (a read-only file system, folder or file): the values
+    // were loaded and the store runs in memory from them.
+    bool IsReadOnly() const { return readOnly_; }
     // dataDir/prefs.db, or empty for InMemory().
     const std::filesystem::path& File() const { return file_; }
 
@@ -86,6 +90,7 @@ class Prefs {
     Map values_;
     std::vector<Map::value_type*> dirty_;  // kept between commits so a steady frame does not allocate
     bool clearAll_ = false;
+    bool readOnly_ = false;
     bool failing_ = false;  // the last commit failed; logged once until a commit succeeds again
 
     std::filesystem::path file_;
