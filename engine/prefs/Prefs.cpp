@@ -1,6 +1,8 @@
 #include "engine/prefs/Prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
 #include <chrono>
@@ -9,8 +11,6 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -25,9 +25,11 @@ constexpr const char* kCreateTable =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
 
 // How long a write waits for another connection (a second copy of the game, a tool) to let go.
-// Long at open, short in the frame loop: a frame would rather retry next time than stall.
+// Long at open, short for the writer thread: it would rather retry with the next frame than queue up.
 constexpr int kOpenBusyMs = 1000;
 constexpr int kFrameBusyMs = 100;
+// How often the sync thread makes the log durable, at most.
+constexpr auto kSyncInterval = std::chrono::seconds(1);
 
 enum class Outcome { Ok, Damaged, Failed };
 
@@ -119,13 +121,79 @@ std::unique_ptr<Prefs> Prefs::InMemory() {
 
 std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& dataDir) {
     std::unique_ptr<Prefs> prefs(new Prefs());
-    prefs->OpenFile(dataDir);
+    if (prefs->OpenFile(dataDir)) prefs->StartWriters();
     return prefs;
 }
 
 Prefs::~Prefs() {
     Commit();
+    StopWriters();
     CloseDb();
+}
+
+void Prefs::StartWriters() {
+    // The log exists once the file is open in WAL mode; without it the checkpoints still sync.
+    walFd_ = ::open(WithSuffix(file_, "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    writer_ = std::thread([this] { WriterLoop(); });
+    syncer_ = std::thread([this] { SyncLoop(); });
+}
+
+void Prefs::StopWriters() {
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    syncWake_.notify_all();
+    writer_.join();
+    syncer_.join();
+    if (walFd_ >= 0) ::close(walFd_);
+    walFd_ = -1;
+}
+
+void Prefs::WriterLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || served_ != asked_; });
+        if (served_ == asked_) break;  // stopping, and everything asked for was attempted
+        const std::uint64_t ticket = asked_;
+        std::swap(pending_, writing_);
+        writerBusy_ = true;
+        lock.unlock();
+        std::string error;
+        const bool ok = writing_.Empty() || WriteBatch(writing_, error);
+        lock.lock();
+        writerBusy_ = false;
+        if (ok) {
+            ++written_;
+        } else {
+            MergeBack();
+            lastError_ = std::move(error);
+        }
+        writing_.Reset();
+        lastOk_ = ok;
+        ++outcome_;
+        served_ = ticket;
+        done_.notify_all();
+    }
+    lock.unlock();
+    // Closed here, so the last checkpoint and its syncs are this thread's too.
+    CloseDb();
+}
+
+void Prefs::SyncLoop() {
+    std::unique_lock lock(mutex_);
+    std::uint64_t synced = written_;
+    while (!stop_) {
+        syncWake_.wait_for(lock, kSyncInterval, [this] { return stop_; });
+        if (stop_ || written_ == synced || walFd_ < 0) continue;
+        synced = written_;
+        lock.unlock();
+        // Any descriptor of the log makes all of it durable: SQLite's own commits never sync here.
+        ::fdatasync(walFd_);
+        lock.lock();
+    }
 }
 
 bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
@@ -216,11 +284,12 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
 
         if (readOnly) return fresh ? Status{} : load();
 
-        // WAL keeps the last committed frame intact through a crash mid-write. synchronous=FULL syncs
-        // the log at every commit, so a committed frame also survives a power cut (NORMAL could lose
-        // the last few). It costs one sync per frame that changed something, not one per write.
+        // WAL keeps the last committed frame intact through a crash mid-write. synchronous=NORMAL
+        // leaves a commit unsynced (a killed process still keeps it: it is in the OS) and syncs at
+        // checkpoints and log restarts, which never corrupts the file on a power cut. The sync thread
+        // syncs the log once a second on top, so a power cut loses at most about that second.
         rc = Exec(db_, "PRAGMA journal_mode=WAL");
-        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=FULL");
+        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=NORMAL");
         if (rc == SQLITE_OK && fresh) {
             rc = Exec(db_, "BEGIN IMMEDIATE");
             if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable);
@@ -246,6 +315,9 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         }
 
         if (const Status loaded = load(); loaded.outcome != Outcome::Ok) return loaded;
+        // A session starts from an empty log: what a killed run left in it is folded in now, not
+        // during play. Another connection may keep it from finishing; that costs nothing.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         sqlite3_busy_timeout(db_, kFrameBusyMs);
         return {};
     };
@@ -399,27 +471,126 @@ std::vector<Prefs::Entry> Prefs::Entries() const {
 }
 
 bool Prefs::HasPending() const {
-    return clearAll_ || !dirty_.empty();
+    if (clearAll_ || !dirty_.empty()) return true;
+    std::lock_guard lock(mutex_);
+    return !pending_.Empty() || writerBusy_;
 }
 
-bool Prefs::Commit() {
-    if (!HasPending()) return true;
-    std::string error;
-    if (db_ && !WritePending(error)) {
-        // Values stay in memory and pending; the next frame tries again. One line per run of failures.
-        if (!failing_) Log::Error("prefs: cannot save to " + file_.string() + " (" + error + "); will retry");
-        failing_ = true;
-        return false;
-    }
-    if (failing_) Log::Info("prefs: saved to " + file_.string() + " again");
-    failing_ = false;
+void Prefs::ClearDirty() {
     for (auto* node : dirty_) node->second.dirty = false;
     dirty_.clear();
     clearAll_ = false;
+}
+
+void Prefs::Batch::Reset() {
+    clearAll = false;
+    count = 0;
+}
+
+Prefs::Entry* Prefs::Batch::Find(std::string_view key) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (entries[i].key == key) return &entries[i];
+    return nullptr;
+}
+
+Prefs::Entry& Prefs::Batch::Slot(std::string_view key) {
+    if (Entry* e = Find(key)) return *e;
+    if (count == entries.size()) entries.emplace_back();
+    Entry& e = entries[count++];
+    e.key.assign(key);  // the slot's old buffers are reused
+    return e;
+}
+
+bool Prefs::HandOver() {
+    if (!clearAll_ && dirty_.empty()) return false;
+    if (clearAll_) {
+        pending_.Reset();  // whatever was waiting is deleted anyway
+        pending_.clearAll = true;
+    }
+    for (const auto* node : dirty_) {
+        const Value& v = node->second;
+        Entry& e = pending_.Slot(node->first);
+        e.type = v.type;
+        e.i = v.i;
+        e.f = v.f;
+        if (v.type == Type::String) e.s.assign(v.s);
+    }
+    ClearDirty();
     return true;
 }
 
-bool Prefs::WritePending(std::string& error) {
+void Prefs::MergeBack() {
+    if (pending_.clearAll) return;  // everything that failed was deleted after it
+    pending_.clearAll = writing_.clearAll;
+    for (std::size_t i = 0; i < writing_.count; ++i) {
+        const Entry& old = writing_.entries[i];
+        if (pending_.Find(old.key)) continue;  // a newer value waits already
+        Entry& e = pending_.Slot(old.key);
+        e.type = old.type;
+        e.i = old.i;
+        e.f = old.f;
+        e.s.assign(old.s);
+    }
+}
+
+void Prefs::Report() {
+    bool ok = true;
+    std::string error;
+    {
+        std::lock_guard lock(mutex_);
+        if (outcome_ == reported_) return;
+        reported_ = outcome_;
+        ok = lastOk_;
+        if (!ok && !failing_) error = lastError_;
+    }
+    // Values stay in memory and pending; the next frame tries again. One line per run of failures.
+    if (!ok && !failing_)
+        Log::Error("prefs: cannot save to " + file_.string() + " (" + error + "); will retry");
+    if (ok && failing_) Log::Info("prefs: saved to " + file_.string() + " again");
+    failing_ = !ok;
+}
+
+void Prefs::Submit() {
+    if (!writer_.joinable()) {
+        ClearDirty();  // nowhere to write to
+        return;
+    }
+    {
+        std::unique_lock lock(mutex_);
+        const bool changed = clearAll_ || !dirty_.empty();
+        // At most one frame is ever on its way, so a kill loses no more than that frame. The writer
+        // takes far less than a frame, so at the game's pace this never waits; it waits only when
+        // frames come faster than the disk (a headless run) or the log is being folded into the file.
+        if (changed && lastOk_) done_.wait(lock, [this] { return served_ == asked_; });
+        if (HandOver() || (!lastOk_ && !pending_.Empty())) {
+            ++asked_;
+            wake_.notify_one();
+        }
+    }
+    Report();
+}
+
+bool Prefs::Commit() {
+    if (!writer_.joinable()) {
+        ClearDirty();
+        return true;
+    }
+    bool ok = true;
+    {
+        std::unique_lock lock(mutex_);
+        std::uint64_t ticket = asked_;
+        if (HandOver() || !pending_.Empty()) {
+            ticket = ++asked_;
+            wake_.notify_one();
+        }
+        done_.wait(lock, [&] { return served_ >= ticket; });
+        ok = lastOk_ && pending_.Empty();
+    }
+    Report();
+    return ok;
+}
+
+bool Prefs::WriteBatch(const Batch& batch, std::string& error) {
     auto run = [&](sqlite3_stmt* stmt) {
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(db_);
@@ -427,20 +598,20 @@ bool Prefs::WritePending(std::string& error) {
         return rc == SQLITE_DONE;
     };
     bool ok = run(begin_);
-    if (ok && clearAll_) ok = run(deleteAll_);
-    for (std::size_t i = 0; ok && i < dirty_.size(); ++i) {
-        const auto& [key, v] = *dirty_[i];
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(upsert_, 2, static_cast<int>(v.type));
-        switch (v.type) {
+    if (ok && batch.clearAll) ok = run(deleteAll_);
+    for (std::size_t i = 0; ok && i < batch.count; ++i) {
+        const Entry& e = batch.entries[i];
+        sqlite3_bind_text(upsert_, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(e.type));
+        switch (e.type) {
             case Type::Int:
-                sqlite3_bind_int(upsert_, 3, v.i);
+                sqlite3_bind_int(upsert_, 3, e.i);
                 break;
             case Type::Float:
-                sqlite3_bind_double(upsert_, 3, v.f);
+                sqlite3_bind_double(upsert_, 3, e.f);
                 break;
             case Type::String:
-                sqlite3_bind_text(upsert_, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+                sqlite3_bind_text(upsert_, 3, e.s.data(), static_cast<int>(e.s.size()), SQLITE_STATIC);
                 break;
         }
         ok = run(upsert_);
