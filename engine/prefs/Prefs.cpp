@@ -28,6 +28,10 @@ constexpr const char* kCreateTable =
 // Long at open, short for the writer thread: it would rather retry with the next frame than queue up.
 constexpr int kOpenBusyMs = 1000;
 constexpr int kFrameBusyMs = 100;
+// The log is folded into the file once it holds this many pages, and cut back to this size after,
+// so it stays small next to a small disk (SQLite's default lets it reach about 4 MB).
+constexpr int kCheckpointPages = 64;
+static_assert(kCheckpointPages * 4096 == 262144, "the journal_size_limit below");
 // How often the sync thread makes the log durable, at most.
 constexpr auto kSyncInterval = std::chrono::seconds(1);
 
@@ -162,9 +166,11 @@ void Prefs::WriterLoop() {
         writerBusy_ = true;
         lock.unlock();
         std::string error;
-        const bool ok = writing_.Empty() || WriteBatch(writing_, error);
+        bool full = false;
+        const bool ok = writing_.Empty() || WriteMakingRoom(writing_, error, full);
         lock.lock();
         writerBusy_ = false;
+        lastFull_ = !ok && full;
         if (ok) {
             ++written_;
         } else {
@@ -290,6 +296,8 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         // syncs the log once a second on top, so a power cut loses at most about that second.
         rc = Exec(db_, "PRAGMA journal_mode=WAL");
         if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=NORMAL");
+        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA journal_size_limit=262144");
+        if (rc == SQLITE_OK) rc = sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
         if (rc == SQLITE_OK && fresh) {
             rc = Exec(db_, "BEGIN IMMEDIATE");
             if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable);
@@ -534,20 +542,27 @@ void Prefs::MergeBack() {
 }
 
 void Prefs::Report() {
-    bool ok = true;
+    bool ok = true, full = false;
     std::string error;
     {
         std::lock_guard lock(mutex_);
         if (outcome_ == reported_) return;
         reported_ = outcome_;
         ok = lastOk_;
+        full = lastFull_;
         if (!ok && !failing_) error = lastError_;
     }
-    // Values stay in memory and pending; the next frame tries again. One line per run of failures.
-    if (!ok && !failing_)
-        Log::Error("prefs: cannot save to " + file_.string() + " (" + error + "); will retry");
+    // Values stay in memory and pending; the next frame tries again. One line per run of failures,
+    // and the full disk once (it may first fail otherwise, then for want of space).
+    const std::string files = file_.string() + " (and its log " + WithSuffix(file_, "-wal").string() + ")";
+    if (!ok && !failing_ && !full)
+        Log::Error("prefs: cannot save to " + files + ": " + error + "; will retry");
+    if (!ok && full && !reportedFull_)
+        Log::Error("prefs: the disk is full: cannot save to " + files +
+                   "; playing on, and saving everything as soon as there is room");
     if (ok && failing_) Log::Info("prefs: saved to " + file_.string() + " again");
     failing_ = !ok;
+    reportedFull_ = !ok && (reportedFull_ || full);
 }
 
 void Prefs::Submit() {
@@ -590,10 +605,27 @@ bool Prefs::Commit() {
     return ok;
 }
 
-bool Prefs::WriteBatch(const Batch& batch, std::string& error) {
+bool Prefs::WriteMakingRoom(const Batch& batch, std::string& error, bool& full) {
+    int failure = SQLITE_OK;
+    if (WriteBatch(batch, error, failure)) return true;
+    if ((failure & 0xff) != SQLITE_FULL) return false;
+    // The log may hold most of the space: fold it into the file, cut it to nothing and try again.
+    // This runs whatever state the log is in, since a failing commit never checkpoints by itself.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    error.clear();
+    failure = SQLITE_OK;
+    if (WriteBatch(batch, error, failure)) return true;
+    full = (failure & 0xff) == SQLITE_FULL;
+    return false;
+}
+
+bool Prefs::WriteBatch(const Batch& batch, std::string& error, int& failure) {
     auto run = [&](sqlite3_stmt* stmt) {
         const int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(db_);
+        if (rc != SQLITE_DONE && error.empty()) {
+            error = sqlite3_errmsg(db_);
+            failure = sqlite3_extended_errcode(db_);
+        }
         sqlite3_reset(stmt);
         return rc == SQLITE_DONE;
     };

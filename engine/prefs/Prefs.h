@@ -115,7 +115,10 @@ class Prefs {
     void StopWriters();
     void WriterLoop();
     void SyncLoop();
-    bool WriteBatch(const Batch& batch, std::string& error);
+    bool WriteBatch(const Batch& batch, std::string& error, int& failure);
+    // WriteBatch, and on a full disk once more after giving the log's space back. `full`: the disk
+    // stayed full.
+    bool WriteMakingRoom(const Batch& batch, std::string& error, bool& full);
     void MergeBack();  // a failed batch goes back under anything newer; under the lock
 
     Map values_;
@@ -123,6 +126,7 @@ class Prefs {
     bool clearAll_ = false;
     bool readOnly_ = false;
     bool failing_ = false;        // the last commit failed; logged once until a commit succeeds again
+    bool reportedFull_ = false;   // the full disk was said; said once until a commit succeeds again
     std::uint64_t reported_ = 0;  // the writer's outcome last logged
 
     std::filesystem::path file_;
@@ -146,6 +150,7 @@ class Prefs {
     std::uint64_t served_ = 0;   // of those, how many the writer has attempted
     std::uint64_t outcome_ = 0;  // counts attempts, so a change is seen once
     bool lastOk_ = true;
+    bool lastFull_ = false;  // the last attempt failed for want of disk space
     std::string lastError_;
     std::uint64_t written_ = 0;  // transactions written, for the sync thread
     std::thread writer_;
