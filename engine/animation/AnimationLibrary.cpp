@@ -47,7 +47,7 @@ Json ReadFile(const std::string& kind, const std::string& name, const fs::path& 
     if (!in) throw MissingKeyError("no animation " + kind + " \"" + name + "\" (" + file.string() + ")");
     try {
         return Json::parse(in);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number too large for a double
         throw SceneError(file.string(), "", e.what());
     }
 }

@@ -36,6 +36,11 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
         throw SceneError(file.string(), "",
                          "syntax error at line " + std::to_string(line) + ", column " +
                              std::to_string(column) + ": " + what);
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double is refused as a value, with no position.
+        std::string what = e.what();
+        if (auto space = what.find("] "); space != std::string::npos) what = what.substr(space + 2);
+        throw SceneError(file.string(), "", "cannot be read as JSON: " + what);
     }
 }
 
