@@ -31,11 +31,13 @@ void ApplyComponent(GameObject& target, const Json& desc, const std::string& poi
     const int wanted = seenOfType[typeName]++;
     Component* component = nullptr;
     int found = 0;
-    for (const auto& existing : target.Components())
-        if (std::type_index(typeid(*existing)) == type->type && found++ == wanted) {
+    for (const auto& existing : target.Components()) {
+        const Component& candidate = *existing;
+        if (std::type_index(typeid(candidate)) == type->type && found++ == wanted) {
             component = existing.get();
             break;
         }
+    }
     if (!component) {
         if (typeName == "Transform")
             ctx.Fail(pointer + "/type", "an object has one Transform; use position, rotation, scale");
