@@ -1,7 +1,9 @@
 // The full arena on a real store, killed with SIGKILL again and again: every time the store opens
-// intact and holds the balance of the last finished frame or of the frame before it.
+// intact and holds the balance of the last finished frame or of the frame before it. On the usual
+// disk, on a 2 MB one, and on one with little room left, where the log keeps running out of space.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneLoader.h"
+#include "tests/engine/prefs/Mounts.h"
 #include "tests/game/MainSceneFixture.h"
 
 namespace game::test {
@@ -26,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kMoneyKey = "MainTotalMoneyExact";
-constexpr int kKills = 200;
 constexpr int kMaxFrames = 1200;  // a run that earns nothing in this long is a failure, not a hang
 constexpr int kLevels[] = {0, 0, 1, 1, 2, 3, 4, 5, 6, 6};
 
@@ -73,13 +76,40 @@ bool ReadAll(int fd, void* data, std::size_t size) {
     }
 }
 
-class MoneySurvivesKillTest : public ::testing::Test {
+struct Disk {
+    const char* name;
+    std::size_t bytes;      // a tmpfs of this size; 0: the usual temporary folder
+    std::size_t leaveFree;  // a file takes all the room but this; 0: none
+    int kills;
+};
+
+class MoneySurvivesKillTest : public ::testing::TestWithParam<Disk> {
   protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("money-kill-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
+        base_ = fs::path(::testing::TempDir()) /
+                ("money-kill-" + std::string(GetParam().name) + "-" + std::to_string(getpid()));
+        fs::remove_all(base_);
+        fs::create_directories(base_);
+        dir_ = base_ / "save";
+        if (GetParam().bytes == 0) return;
+        if (const std::string why = disk_.Tmpfs(base_ / "disk", GetParam().bytes); !why.empty())
+            GTEST_SKIP() << why << "; needs root to mount a small disk";
+        dir_ = base_ / "disk" / "save";
+        if (GetParam().leaveFree > 0) TakeAllBut(base_ / "disk" / "filler", GetParam().leaveFree);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        disk_.Unmount();
+        fs::remove_all(base_);
+    }
+
+    static void TakeAllBut(const fs::path& file, std::size_t leave) {
+        struct statvfs s {};
+        ASSERT_EQ(statvfs(file.parent_path().c_str(), &s), 0);
+        const std::size_t room = static_cast<std::size_t>(s.f_bavail) * s.f_frsize;
+        ASSERT_GT(room, leave);
+        const std::string block(room - leave, 'f');
+        std::ofstream(file, std::ios::binary) << block;
+    }
 
     bool AnythingMovedAside() const {
         for (const auto& e : fs::directory_iterator(dir_))
@@ -87,13 +117,14 @@ class MoneySurvivesKillTest : public ::testing::Test {
         return false;
     }
 
-    fs::path dir_;
+    fs::path base_, dir_;
+    engine::test::Mount disk_;
 };
 
-TEST_F(MoneySurvivesKillTest, EveryKillLeavesAnIntactStoreMissingAtMostTheLastFrame) {
+TEST_P(MoneySurvivesKillTest, EveryKillLeavesAnIntactStoreMissingAtMostTheLastFrame) {
     std::mt19937 random(14);
     std::uniform_int_distribution<int> earnings(1, 6), pause(0, 400);
-    for (int round = 0; round < kKills; ++round) {
+    for (int round = 0; round < GetParam().kills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
         int report[2], go[2];
         ASSERT_EQ(pipe(report), 0);
@@ -143,6 +174,12 @@ TEST_F(MoneySurvivesKillTest, EveryKillLeavesAnIntactStoreMissingAtMostTheLastFr
         if (HasFailure()) return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, MoneySurvivesKillTest,
+                         ::testing::Values(Disk{"UsualDisk", 0, 0, 200},
+                                           Disk{"TwoMegabytes", 2 << 20, 0, 100},
+                                           Disk{"AlmostFull", 2 << 20, 64 << 10, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game::test
