@@ -32,6 +32,8 @@ constexpr int kFrameBusyMs = 100;
 // so it stays small next to a small disk (SQLite's default lets it reach about 4 MB).
 constexpr int kCheckpointPages = 64;
 static_assert(kCheckpointPages * 4096 == 262144, "the journal_size_limit below");
+// How often a store that could not open for writing tries again between frames.
+constexpr auto kReopenInterval = std::chrono::seconds(1);
 // How often the sync thread makes the log durable, at most.
 constexpr auto kSyncInterval = std::chrono::seconds(1);
 
@@ -251,10 +253,10 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
 
     // Connects, checks the file is a healthy store of ours, prepares the statements and loads the values.
     // Read-only, it only loads.
-    const bool readOnly = CannotWrite(dataDir, file_);
-    auto connect = [this, readOnly, &load]() -> Status {
+    auto connect = [this, load](bool readOnly, bool loadValues) -> Status {
         std::error_code ec;
-        const std::string uri = ReadOnlyUri(file_, std::filesystem::exists(WithSuffix(file_, "-wal"), ec));
+        const auto logSize = std::filesystem::file_size(WithSuffix(file_, "-wal"), ec);
+        const std::string uri = ReadOnlyUri(file_, !ec && logSize > 0);
         int rc =
             readOnly
                 ? sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
@@ -288,7 +290,7 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         if (!fresh && !(ours && objects == 1 && appId == kApplicationId && version == kSchemaVersion))
             return {Outcome::Damaged, "not a preferences store"};
 
-        if (readOnly) return fresh ? Status{} : load();
+        if (readOnly) return fresh || !loadValues ? Status{} : load();
 
         // WAL keeps the last committed frame intact through a crash mid-write. synchronous=NORMAL
         // leaves a commit unsynced (a killed process still keeps it: it is in the OS) and syncs at
@@ -322,7 +324,8 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
             if (rc != SQLITE_OK) return FromError(db_, rc);
         }
 
-        if (const Status loaded = load(); loaded.outcome != Outcome::Ok) return loaded;
+        if (loadValues)
+            if (const Status loaded = load(); loaded.outcome != Outcome::Ok) return loaded;
         // A session starts from an empty log: what a killed run left in it is folded in now, not
         // during play. Another connection may keep it from finishing; that costs nothing.
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -336,7 +339,8 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
     for (int c = 0; c < 2; ++c)
         hadCompanion[c] = std::filesystem::exists(WithSuffix(file_, companions[c]), ec);
 
-    Status status = connect();
+    const bool readOnly = CannotWrite(dataDir, file_);
+    Status status = connect(readOnly, true);
     if (status.outcome == Outcome::Damaged) {
         values_.clear();
         // Keep the bad file for inspection; never open it again or write over it. The files are moved
@@ -363,7 +367,25 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         }
         Log::Warning("prefs: " + file_.string() + " is damaged or not a preferences store (" + status.reason +
                      "); moved aside to " + aside.string() + ", starting from defaults");
-        status = connect();
+        status = connect(readOnly, true);
+    }
+    if (status.outcome == Outcome::Failed && !readOnly && std::filesystem::exists(file_, ec)) {
+        // A full disk leaves no room for the files SQLite makes beside the save. Play from what it
+        // holds, and write everything once it opens for writing again.
+        CloseDb();
+        values_.clear();
+        if (connect(true, true).outcome == Outcome::Ok) {
+            CloseDb();
+            reopen_ = [this, connect] {
+                if (connect(false, false).outcome == Outcome::Ok) return true;
+                CloseDb();
+                return false;
+            };
+            Log::Error("prefs: cannot open " + file_.string() + " for writing (" + status.reason +
+                       "); playing from it, and saving everything as soon as it can be written");
+            return false;
+        }
+        values_.clear();
     }
     if (status.outcome != Outcome::Ok) {
         CloseDb();
@@ -565,7 +587,21 @@ void Prefs::Report() {
     reportedFull_ = !ok && (reportedFull_ || full);
 }
 
+void Prefs::TryReopen(bool now) {
+    const auto time = std::chrono::steady_clock::now();
+    if (!now && time < nextReopen_) return;
+    nextReopen_ = time + kReopenInterval;
+    if (!reopen_()) return;
+    reopen_ = nullptr;
+    StartWriters();
+    // The file still holds what was loaded; memory holds that and everything since.
+    clearAll_ = true;
+    for (auto& node : values_) MarkDirty(node);
+    failing_ = true;  // so the first good write says the game saves again
+}
+
 void Prefs::Submit() {
+    if (reopen_) TryReopen(false);
     if (!writer_.joinable()) {
         ClearDirty();  // nowhere to write to
         return;
@@ -586,9 +622,10 @@ void Prefs::Submit() {
 }
 
 bool Prefs::Commit() {
+    if (reopen_) TryReopen(true);
     if (!writer_.joinable()) {
         ClearDirty();
-        return true;
+        return !reopen_;  // in memory by design is no failure; waiting for room is
     }
     bool ok = true;
     {

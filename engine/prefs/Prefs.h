@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -111,6 +112,9 @@ class Prefs {
     void ClearDirty();
     bool HandOver();  // moves this thread's pending changes into the writer's batch; under the lock
     void Report();    // logs a change of the writer's fortune; outside the lock
+    // A store loaded from a file it could not open for writing (a full disk) tries again, at most
+    // once a kReopenInterval unless `now`; once it can, everything in memory is written.
+    void TryReopen(bool now);
     void StartWriters();
     void StopWriters();
     void WriterLoop();
@@ -125,6 +129,8 @@ class Prefs {
     std::vector<Map::value_type*> dirty_;  // kept between commits so a steady frame does not allocate
     bool clearAll_ = false;
     bool readOnly_ = false;
+    std::function<bool()> reopen_;  // opens the file for writing again; set while that is awaited
+    std::chrono::steady_clock::time_point nextReopen_;
     bool failing_ = false;        // the last commit failed; logged once until a commit succeeds again
     bool reportedFull_ = false;   // the full disk was said; said once until a commit succeeds again
     std::uint64_t reported_ = 0;  // the writer's outcome last logged

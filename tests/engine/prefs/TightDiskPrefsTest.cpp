@@ -176,5 +176,35 @@ TEST_F(TightDiskPrefsTest, CommitsOnAFullDiskNeverDamageWhatWasSaved) {
     EXPECT_FALSE(again->HasKey("Big"));
 }
 
+TEST_F(TightDiskPrefsTest, ASaveOpenedOnAFullDiskIsPlayedAndWrittenWhenRoomReturns) {
+    RA_DISK_OR_SKIP(disk, 1 << 20);
+    {
+        auto prefs = Prefs::Open(disk / "save");
+        Play(*prefs, 5);
+        prefs->SetInt("OnlyBefore", 1);
+    }
+    FillUp(disk / "filler");
+
+    auto prefs = Prefs::Open(disk / "save");
+    ExpectPlayed(*prefs, 5);  // the save, not a fresh game
+    EXPECT_FALSE(prefs->IsPersistent());
+    EXPECT_EQ(Lines(Log::Level::Error,
+                    "prefs: cannot open " + (disk / "save" / "prefs.db").string() + " for writing"),
+              1);
+    Play(*prefs, 6);
+    prefs->Submit();
+    EXPECT_FALSE(prefs->Commit()) << "nothing could be written yet";
+
+    fs::remove(disk / "filler");
+    Play(*prefs, 7);
+    EXPECT_TRUE(prefs->Commit());
+    EXPECT_TRUE(prefs->IsPersistent());
+    EXPECT_EQ(Lines(Log::Level::Info, "saved to"), 1);
+    prefs.reset();
+    auto again = Prefs::Open(disk / "save");
+    ExpectPlayed(*again, 7);
+    EXPECT_EQ(again->GetInt("OnlyBefore", -1), 1) << "what was loaded is written back too";
+}
+
 }  // namespace
 }  // namespace engine
