@@ -83,6 +83,10 @@ struct Disk {
     int kills;
 };
 
+void PrintTo(const Disk& disk, std::ostream* os) {
+    *os << disk.name;
+}
+
 class MoneySurvivesKillTest : public ::testing::TestWithParam<Disk> {
   protected:
     void SetUp() override {
