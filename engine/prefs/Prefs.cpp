@@ -576,11 +576,13 @@ void Prefs::Report() {
     }
     // Values stay in memory and pending; the next frame tries again. One line per run of failures,
     // and the full disk once (it may first fail otherwise, then for want of space).
-    const std::string files = file_.string() + " (and its log " + WithSuffix(file_, "-wal").string() + ")";
+    auto files = [this] {
+        return file_.string() + " (and its log " + WithSuffix(file_, "-wal").string() + ")";
+    };
     if (!ok && !failing_ && !full)
-        Log::Error("prefs: cannot save to " + files + ": " + error + "; will retry");
+        Log::Error("prefs: cannot save to " + files() + ": " + error + "; will retry");
     if (!ok && full && !reportedFull_)
-        Log::Error("prefs: the disk is full: cannot save to " + files +
+        Log::Error("prefs: the disk is full: cannot save to " + files() +
                    "; playing on, and saving everything as soon as there is room");
     if (ok && failing_) Log::Info("prefs: saved to " + file_.string() + " again");
     failing_ = !ok;
