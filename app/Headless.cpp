@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/OptionChecks.h"
+#include "app/PrefChecks.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
@@ -66,6 +67,9 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
         return 2;
     } catch (const OptionError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        return 2;
+    } catch (const PrefRefused& e) {
+        std::cerr << "ragdoll-arena: --set-pref: " << e.what() << '\n';
         return 2;
     }
 

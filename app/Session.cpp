@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "app/OptionChecks.h"
+#include "app/PrefChecks.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/prefs/Prefs.h"
@@ -15,6 +16,7 @@ std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::f
     // The scene is checked whole before the store is touched, so a refused scene writes nothing.
     engine::LoadScene(engine->scene(), ScenePath(options.scene, assets), assets / "templates");
     CheckPrefTypes(options.prefs, engine->scene().name());
+    RefuseUnusablePrefValues(options.prefs, engine->scene().name());
     if (checkScene) checkScene(engine->scene());
     const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     engine->SetPrefs(engine::Prefs::Open(dataDir));

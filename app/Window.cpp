@@ -17,6 +17,7 @@
 #include "app/Lifecycle.h"
 #include "app/OptionChecks.h"
 #include "app/PointerMap.h"
+#include "app/PrefChecks.h"
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
@@ -315,6 +316,9 @@ int GameWindow::Run() {
         return 2;
     } catch (const OptionError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        return 2;
+    } catch (const PrefRefused& e) {
+        std::cerr << "ragdoll-arena: --set-pref: " << e.what() << '\n';
         return 2;
     }
     // Sound through the speakers; with no sound device the mixer falls back to the silent clock.

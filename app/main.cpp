@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "app/Headless.h"
 #include "app/OptionChecks.h"
@@ -11,6 +12,7 @@
 #include "app/TemporaryDataDir.h"
 #include "app/Window.h"
 #include "app/simulate/SimulateCommand.h"
+#include "engine/core/LogOutput.h"
 
 namespace {
 
@@ -18,6 +20,13 @@ bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The log file lives beside the save. A headless run without --data-dir plays in a throwaway
+// folder, so its warnings and errors go to stderr only.
+std::filesystem::path LogFolder(const app::Options& options) {
+    if (options.headless && options.dataDir.empty()) return {};
+    return options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
 }
 
 }  // namespace
@@ -73,6 +82,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    engine::LogOutput::Settings logSettings;
+    // Simulated runs play on throwaway saves too: their warnings go to stderr only.
+    logSettings.folder = simulateCommand ? std::filesystem::path() : LogFolder(options);
+    const engine::LogOutput logOutput(std::move(logSettings));
     const auto assets = app::FindAssets(argv[0]);
     if (simulateCommand) return app::simulate::RunSimulate(simulate, assets);
     if (options.headless) {

@@ -44,7 +44,9 @@ struct AnimationJson {
     // Keys starting with "//" are comments.
     void OnlyKeys(const Json& object, std::initializer_list<const char*> known,
                   const std::string& pointer) const {
-        for (const auto& [key, value] : object.items()) {
+        for (const auto& item : object.items()) {
+            // A plain reference: clang 14 cannot capture a structured binding in a lambda.
+            const std::string& key = item.key();
             if (key.starts_with("//")) continue;
             if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
                 Fail(pointer + "/" + key, "unknown key");

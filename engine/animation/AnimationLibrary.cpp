@@ -40,7 +40,7 @@ Json ReadFile(const std::string& kind, const std::string& name, const fs::path& 
     }
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number too large for a double
         throw SceneError(file.string(), "", e.what());
     }
 }

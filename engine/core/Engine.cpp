@@ -84,7 +84,7 @@ void Engine::Frame(float dt) {
     scene_->FlushDestroyed();
     EachSubsystem([](Subsystem& s) { s.EndFrame(); });
     input_.EndFrame();
-    prefs_->Commit();
+    prefs_->Submit();
 }
 
 }  // namespace engine

@@ -27,7 +27,7 @@ struct ScreenSize {
 //
 // A frame: input (and interface events) → fixed steps (accumulated at the fixed delta; each: fixed-step
 // handlers → physics step → contact handlers) → frame handlers → delayed tasks → tweens → animation →
-// late-frame handlers → render → deferred destruction → preferences commit.
+// late-frame handlers → render → deferred destruction → the frame's preferences handed to the writer.
 class Engine {
   public:
     explicit Engine(uint32_t seed = 1, std::string sceneName = "Main");

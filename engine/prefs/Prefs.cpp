@@ -1,6 +1,8 @@
 #include "engine/prefs/Prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
 #include <chrono>
@@ -23,9 +25,17 @@ constexpr const char* kCreateTable =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
 
 // How long a write waits for another connection (a second copy of the game, a tool) to let go.
-// Long at open, short in the frame loop: a frame would rather retry next time than stall.
+// Long at open, short for the writer thread: it would rather retry with the next frame than queue up.
 constexpr int kOpenBusyMs = 1000;
 constexpr int kFrameBusyMs = 100;
+// The log is folded into the file once it holds this many pages, and cut back to this size after,
+// so it stays small next to a small disk (SQLite's default lets it reach about 4 MB).
+constexpr int kCheckpointPages = 64;
+static_assert(kCheckpointPages * 4096 == 262144, "the journal_size_limit below");
+// How often a store that could not open for writing tries again between frames.
+constexpr auto kReopenInterval = std::chrono::seconds(1);
+// How often the sync thread makes the log durable, at most.
+constexpr auto kSyncInterval = std::chrono::seconds(1);
 
 enum class Outcome { Ok, Damaged, Failed };
 
@@ -80,6 +90,31 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
     return out;
 }
 
+// A save there to read but not to write: a read-only file system or folder, or a write-protected
+// file. A save that is not there is no such case: there is nothing to read.
+bool CannotWrite(const std::filesystem::path& dataDir, const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return false;
+    return ::access(file.c_str(), W_OK) != 0 || ::access(dataDir.c_str(), W_OK) != 0;
+}
+
+// The file as a read-only URI. Without a log beside it the file is all there is, and "immutable"
+// spares SQLite the shared-memory file it cannot create; with one, SQLite reads the log too.
+std::string ReadOnlyUri(const std::filesystem::path& file, bool hasLog) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '%')
+            uri += "%25";
+        else if (c == '?')
+            uri += "%3f";
+        else if (c == '#')
+            uri += "%23";
+        else
+            uri += c;
+    }
+    return uri + (hasLog ? "?mode=ro" : "?immutable=1");
+}
+
 bool SameFloat(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
@@ -92,13 +127,81 @@ std::unique_ptr<Prefs> Prefs::InMemory() {
 
 std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& dataDir) {
     std::unique_ptr<Prefs> prefs(new Prefs());
-    prefs->OpenFile(dataDir);
+    if (prefs->OpenFile(dataDir)) prefs->StartWriters();
     return prefs;
 }
 
 Prefs::~Prefs() {
     Commit();
+    StopWriters();
     CloseDb();
+}
+
+void Prefs::StartWriters() {
+    // The log exists once the file is open in WAL mode; without it the checkpoints still sync.
+    walFd_ = ::open(WithSuffix(file_, "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    writer_ = std::thread([this] { WriterLoop(); });
+    syncer_ = std::thread([this] { SyncLoop(); });
+}
+
+void Prefs::StopWriters() {
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    syncWake_.notify_all();
+    writer_.join();
+    syncer_.join();
+    if (walFd_ >= 0) ::close(walFd_);
+    walFd_ = -1;
+}
+
+void Prefs::WriterLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || served_ != asked_; });
+        if (served_ == asked_) break;  // stopping, and everything asked for was attempted
+        const std::uint64_t ticket = asked_;
+        std::swap(pending_, writing_);
+        writerBusy_ = true;
+        lock.unlock();
+        std::string error;
+        bool full = false;
+        const bool ok = writing_.Empty() || WriteMakingRoom(writing_, error, full);
+        lock.lock();
+        writerBusy_ = false;
+        lastFull_ = !ok && full;
+        if (ok) {
+            ++written_;
+        } else {
+            MergeBack();
+            lastError_ = std::move(error);
+        }
+        writing_.Reset();
+        lastOk_ = ok;
+        ++outcome_;
+        served_ = ticket;
+        done_.notify_all();
+    }
+    lock.unlock();
+    // Closed here, so the last checkpoint and its syncs are this thread's too.
+    CloseDb();
+}
+
+void Prefs::SyncLoop() {
+    std::unique_lock lock(mutex_);
+    std::uint64_t synced = written_;
+    while (!stop_) {
+        syncWake_.wait_for(lock, kSyncInterval, [this] { return stop_; });
+        if (stop_ || written_ == synced || walFd_ < 0) continue;
+        synced = written_;
+        lock.unlock();
+        // Any descriptor of the log makes all of it durable: SQLite's own commits never sync here.
+        ::fdatasync(walFd_);
+        lock.lock();
+    }
 }
 
 bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
@@ -111,69 +214,10 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         return false;
     }
 
-    // Connects, checks the file is a healthy store of ours, prepares the statements and loads the values.
-    auto connect = [this]() -> Status {
-        int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) return FromError(db_, rc);
-        sqlite3_extended_result_codes(db_, 1);
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_busy_timeout(db_, kOpenBusyMs);
-
-        std::string check;
-        rc = Query(db_, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
-            if (check.empty()) check = Text(s, 0);
-        });
-        if (rc != SQLITE_OK) return FromError(db_, rc);
-        if (check != "ok") return {Outcome::Damaged, "integrity check: " + check};
-
-        int appId = 0, version = 0, objects = 0;
-        bool ours = false;
-        rc = Query(db_, "PRAGMA application_id", [&](sqlite3_stmt* s) { appId = sqlite3_column_int(s, 0); });
-        if (rc == SQLITE_OK)
-            rc = Query(db_, "PRAGMA user_version",
-                       [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
-        if (rc == SQLITE_OK)
-            rc = Query(db_, "SELECT type, name, sql FROM sqlite_schema", [&](sqlite3_stmt* s) {
-                ++objects;
-                ours = Text(s, 0) == "table" && Text(s, 1) == "prefs" && Text(s, 2) == kCreateTable;
-            });
-        if (rc != SQLITE_OK) return FromError(db_, rc);
-        const bool fresh = objects == 0 && appId == 0 && version == 0;
-        if (!fresh && !(ours && objects == 1 && appId == kApplicationId && version == kSchemaVersion))
-            return {Outcome::Damaged, "not a preferences store"};
-
-        // WAL keeps the last committed frame intact through a crash mid-write. synchronous=FULL syncs
-        // the log at every commit, so a committed frame also survives a power cut (NORMAL could lose
-        // the last few). It costs one sync per frame that changed something, not one per write.
-        rc = Exec(db_, "PRAGMA journal_mode=WAL");
-        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=FULL");
-        if (rc == SQLITE_OK && fresh) {
-            rc = Exec(db_, "BEGIN IMMEDIATE");
-            if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable);
-            if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA application_id=1380012102");
-            if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA user_version=1");
-            if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
-            if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
-        }
-        if (rc != SQLITE_OK) return FromError(db_, rc);
-
-        const std::pair<sqlite3_stmt**, const char*> statements[] = {
-            {&begin_, "BEGIN IMMEDIATE"},
-            {&commit_, "COMMIT"},
-            {&rollback_, "ROLLBACK"},
-            {&upsert_,
-             "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-            {&deleteAll_, "DELETE FROM prefs"},
-        };
-        for (auto [stmt, sql] : statements) {
-            rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-            if (rc != SQLITE_OK) return FromError(db_, rc);
-        }
-
+    // Reads every entry of a connected store into memory.
+    auto load = [this]() -> Status {
         int unreadable = 0;
-        rc = Query(db_, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* s) {
+        const int rc = Query(db_, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* s) {
             Value v;
             const int type = sqlite3_column_int(s, 1);
             const int storage = sqlite3_column_type(s, 2);
@@ -204,6 +248,87 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         if (unreadable > 0)
             Log::Warning("prefs: " + file_.string() + ": ignored " + std::to_string(unreadable) +
                          " unreadable entries");
+        return {};
+    };
+
+    // Connects, checks the file is a healthy store of ours, prepares the statements and loads the values.
+    // Read-only, it only loads.
+    auto connect = [this, load](bool readOnly, bool loadValues) -> Status {
+        std::error_code ec;
+        const auto logSize = std::filesystem::file_size(WithSuffix(file_, "-wal"), ec);
+        const std::string uri = ReadOnlyUri(file_, !ec && logSize > 0);
+        int rc =
+            readOnly
+                ? sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_busy_timeout(db_, kOpenBusyMs);
+
+        std::string check;
+        rc = Query(db_, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+            if (check.empty()) check = Text(s, 0);
+        });
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+        if (check != "ok") return {Outcome::Damaged, "integrity check: " + check};
+
+        int appId = 0, version = 0, objects = 0;
+        bool ours = false;
+        rc = Query(db_, "PRAGMA application_id", [&](sqlite3_stmt* s) { appId = sqlite3_column_int(s, 0); });
+        if (rc == SQLITE_OK)
+            rc = Query(db_, "PRAGMA user_version",
+                       [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
+        if (rc == SQLITE_OK)
+            rc = Query(db_, "SELECT type, name, sql FROM sqlite_schema", [&](sqlite3_stmt* s) {
+                ++objects;
+                ours = Text(s, 0) == "table" && Text(s, 1) == "prefs" && Text(s, 2) == kCreateTable;
+            });
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+        const bool fresh = objects == 0 && appId == 0 && version == 0;
+        if (!fresh && !(ours && objects == 1 && appId == kApplicationId && version == kSchemaVersion))
+            return {Outcome::Damaged, "not a preferences store"};
+
+        if (readOnly) return fresh || !loadValues ? Status{} : load();
+
+        // WAL keeps the last committed frame intact through a crash mid-write. synchronous=NORMAL
+        // leaves a commit unsynced (a killed process still keeps it: it is in the OS) and syncs at
+        // checkpoints and log restarts, which never corrupts the file on a power cut. The sync thread
+        // syncs the log once a second on top, so a power cut loses at most about that second.
+        rc = Exec(db_, "PRAGMA journal_mode=WAL");
+        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=NORMAL");
+        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA journal_size_limit=262144");
+        if (rc == SQLITE_OK) rc = sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
+        if (rc == SQLITE_OK && fresh) {
+            rc = Exec(db_, "BEGIN IMMEDIATE");
+            if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable);
+            if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA application_id=1380012102");
+            if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA user_version=1");
+            if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
+            if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        }
+        if (rc != SQLITE_OK) return FromError(db_, rc);
+
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&begin_, "BEGIN IMMEDIATE"},
+            {&commit_, "COMMIT"},
+            {&rollback_, "ROLLBACK"},
+            {&upsert_,
+             "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+            {&deleteAll_, "DELETE FROM prefs"},
+        };
+        for (auto [stmt, sql] : statements) {
+            rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+            if (rc != SQLITE_OK) return FromError(db_, rc);
+        }
+
+        if (loadValues)
+            if (const Status loaded = load(); loaded.outcome != Outcome::Ok) return loaded;
+        // A session starts from an empty log: what a killed run left in it is folded in now, not
+        // during play. Another connection may keep it from finishing; that costs nothing.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         sqlite3_busy_timeout(db_, kFrameBusyMs);
         return {};
     };
@@ -214,7 +339,8 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
     for (int c = 0; c < 2; ++c)
         hadCompanion[c] = std::filesystem::exists(WithSuffix(file_, companions[c]), ec);
 
-    Status status = connect();
+    const bool readOnly = CannotWrite(dataDir, file_);
+    Status status = connect(readOnly, true);
     if (status.outcome == Outcome::Damaged) {
         values_.clear();
         // Keep the bad file for inspection; never open it again or write over it. The files are moved
@@ -240,14 +366,39 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
             return false;
         }
         Log::Warning("prefs: " + file_.string() + " is damaged or not a preferences store (" + status.reason +
-                     "); moved aside to " + aside.filename().string() + ", starting from defaults");
-        status = connect();
+                     "); moved aside to " + aside.string() + ", starting from defaults");
+        status = connect(readOnly, true);
+    }
+    if (status.outcome == Outcome::Failed && !readOnly && std::filesystem::exists(file_, ec)) {
+        // A full disk leaves no room for the files SQLite makes beside the save. Play from what it
+        // holds, and write everything once it opens for writing again.
+        CloseDb();
+        values_.clear();
+        if (connect(true, true).outcome == Outcome::Ok) {
+            CloseDb();
+            reopen_ = [this, connect] {
+                if (connect(false, false).outcome == Outcome::Ok) return true;
+                CloseDb();
+                return false;
+            };
+            Log::Error("prefs: cannot open " + file_.string() + " for writing (" + status.reason +
+                       "); playing from it, and saving everything as soon as it can be written");
+            return false;
+        }
+        values_.clear();
     }
     if (status.outcome != Outcome::Ok) {
         CloseDb();
         values_.clear();
         Log::Error("prefs: cannot open " + file_.string() + " (" + status.reason +
                    "); running from defaults without saving");
+        return false;
+    }
+    if (readOnly) {
+        // Everything is in memory; the game plays on from it and nothing is written.
+        CloseDb();
+        readOnly_ = true;
+        Log::Warning("prefs: " + file_.string() + " is read-only; playing from it without saving");
         return false;
     }
     return true;
@@ -350,48 +501,188 @@ std::vector<Prefs::Entry> Prefs::Entries() const {
 }
 
 bool Prefs::HasPending() const {
-    return clearAll_ || !dirty_.empty();
+    if (clearAll_ || !dirty_.empty()) return true;
+    std::lock_guard lock(mutex_);
+    return !pending_.Empty() || writerBusy_;
 }
 
-bool Prefs::Commit() {
-    if (!HasPending()) return true;
-    std::string error;
-    if (db_ && !WritePending(error)) {
-        // Values stay in memory and pending; the next frame tries again. One line per run of failures.
-        if (!failing_) Log::Error("prefs: cannot save to " + file_.string() + " (" + error + "); will retry");
-        failing_ = true;
-        return false;
-    }
-    if (failing_) Log::Info("prefs: saved to " + file_.string() + " again");
-    failing_ = false;
+void Prefs::ClearDirty() {
     for (auto* node : dirty_) node->second.dirty = false;
     dirty_.clear();
     clearAll_ = false;
+}
+
+void Prefs::Batch::Reset() {
+    clearAll = false;
+    count = 0;
+}
+
+Prefs::Entry* Prefs::Batch::Find(std::string_view key) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (entries[i].key == key) return &entries[i];
+    return nullptr;
+}
+
+Prefs::Entry& Prefs::Batch::Slot(std::string_view key) {
+    if (Entry* e = Find(key)) return *e;
+    if (count == entries.size()) entries.emplace_back();
+    Entry& e = entries[count++];
+    e.key.assign(key);  // the slot's old buffers are reused
+    return e;
+}
+
+bool Prefs::HandOver() {
+    if (!clearAll_ && dirty_.empty()) return false;
+    if (clearAll_) {
+        pending_.Reset();  // whatever was waiting is deleted anyway
+        pending_.clearAll = true;
+    }
+    for (const auto* node : dirty_) {
+        const Value& v = node->second;
+        Entry& e = pending_.Slot(node->first);
+        e.type = v.type;
+        e.i = v.i;
+        e.f = v.f;
+        if (v.type == Type::String) e.s.assign(v.s);
+    }
+    ClearDirty();
     return true;
 }
 
-bool Prefs::WritePending(std::string& error) {
+void Prefs::MergeBack() {
+    if (pending_.clearAll) return;  // everything that failed was deleted after it
+    pending_.clearAll = writing_.clearAll;
+    for (std::size_t i = 0; i < writing_.count; ++i) {
+        const Entry& old = writing_.entries[i];
+        if (pending_.Find(old.key)) continue;  // a newer value waits already
+        Entry& e = pending_.Slot(old.key);
+        e.type = old.type;
+        e.i = old.i;
+        e.f = old.f;
+        e.s.assign(old.s);
+    }
+}
+
+void Prefs::Report() {
+    bool ok = true, full = false;
+    std::string error;
+    {
+        std::lock_guard lock(mutex_);
+        if (outcome_ == reported_) return;
+        reported_ = outcome_;
+        ok = lastOk_;
+        full = lastFull_;
+        if (!ok && !failing_) error = lastError_;
+    }
+    // Values stay in memory and pending; the next frame tries again. One line per run of failures,
+    // and the full disk once (it may first fail otherwise, then for want of space).
+    auto files = [this] {
+        return file_.string() + " (and its log " + WithSuffix(file_, "-wal").string() + ")";
+    };
+    if (!ok && !failing_ && !full)
+        Log::Error("prefs: cannot save to " + files() + ": " + error + "; will retry");
+    if (!ok && full && !reportedFull_)
+        Log::Error("prefs: the disk is full: cannot save to " + files() +
+                   "; playing on, and saving everything as soon as there is room");
+    if (ok && failing_) Log::Info("prefs: saved to " + file_.string() + " again");
+    failing_ = !ok;
+    reportedFull_ = !ok && (reportedFull_ || full);
+}
+
+void Prefs::TryReopen(bool now) {
+    const auto time = std::chrono::steady_clock::now();
+    if (!now && time < nextReopen_) return;
+    nextReopen_ = time + kReopenInterval;
+    if (!reopen_()) return;
+    reopen_ = nullptr;
+    StartWriters();
+    // The file still holds what was loaded; memory holds that and everything since.
+    clearAll_ = true;
+    for (auto& node : values_) MarkDirty(node);
+    failing_ = true;  // so the first good write says the game saves again
+}
+
+void Prefs::Submit() {
+    if (reopen_) TryReopen(false);
+    if (!writer_.joinable()) {
+        ClearDirty();  // nowhere to write to
+        return;
+    }
+    {
+        std::unique_lock lock(mutex_);
+        const bool changed = clearAll_ || !dirty_.empty();
+        // At most one frame is ever on its way, so a kill loses no more than that frame. The writer
+        // takes far less than a frame, so at the game's pace this never waits; it waits only when
+        // frames come faster than the disk (a headless run) or the log is being folded into the file.
+        if (changed && lastOk_) done_.wait(lock, [this] { return served_ == asked_; });
+        if (HandOver() || (!lastOk_ && !pending_.Empty())) {
+            ++asked_;
+            wake_.notify_one();
+        }
+    }
+    Report();
+}
+
+bool Prefs::Commit() {
+    if (reopen_) TryReopen(true);
+    if (!writer_.joinable()) {
+        ClearDirty();
+        return !reopen_;  // in memory by design is no failure; waiting for room is
+    }
+    bool ok = true;
+    {
+        std::unique_lock lock(mutex_);
+        std::uint64_t ticket = asked_;
+        if (HandOver() || !pending_.Empty()) {
+            ticket = ++asked_;
+            wake_.notify_one();
+        }
+        done_.wait(lock, [&] { return served_ >= ticket; });
+        ok = lastOk_ && pending_.Empty();
+    }
+    Report();
+    return ok;
+}
+
+bool Prefs::WriteMakingRoom(const Batch& batch, std::string& error, bool& full) {
+    int failure = SQLITE_OK;
+    if (WriteBatch(batch, error, failure)) return true;
+    if ((failure & 0xff) != SQLITE_FULL) return false;
+    // The log may hold most of the space: fold it into the file, cut it to nothing and try again.
+    // This runs whatever state the log is in, since a failing commit never checkpoints by itself.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    error.clear();
+    failure = SQLITE_OK;
+    if (WriteBatch(batch, error, failure)) return true;
+    full = (failure & 0xff) == SQLITE_FULL;
+    return false;
+}
+
+bool Prefs::WriteBatch(const Batch& batch, std::string& error, int& failure) {
     auto run = [&](sqlite3_stmt* stmt) {
         const int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(db_);
+        if (rc != SQLITE_DONE && error.empty()) {
+            error = sqlite3_errmsg(db_);
+            failure = sqlite3_extended_errcode(db_);
+        }
         sqlite3_reset(stmt);
         return rc == SQLITE_DONE;
     };
     bool ok = run(begin_);
-    if (ok && clearAll_) ok = run(deleteAll_);
-    for (std::size_t i = 0; ok && i < dirty_.size(); ++i) {
-        const auto& [key, v] = *dirty_[i];
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(upsert_, 2, static_cast<int>(v.type));
-        switch (v.type) {
+    if (ok && batch.clearAll) ok = run(deleteAll_);
+    for (std::size_t i = 0; ok && i < batch.count; ++i) {
+        const Entry& e = batch.entries[i];
+        sqlite3_bind_text(upsert_, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(e.type));
+        switch (e.type) {
             case Type::Int:
-                sqlite3_bind_int(upsert_, 3, v.i);
+                sqlite3_bind_int(upsert_, 3, e.i);
                 break;
             case Type::Float:
-                sqlite3_bind_double(upsert_, 3, v.f);
+                sqlite3_bind_double(upsert_, 3, e.f);
                 break;
             case Type::String:
-                sqlite3_bind_text(upsert_, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+                sqlite3_bind_text(upsert_, 3, e.s.data(), static_cast<int>(e.s.size()), SQLITE_STATIC);
                 break;
         }
         ok = run(upsert_);

@@ -1,10 +1,15 @@
 #pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -13,9 +18,12 @@ struct sqlite3_stmt;
 namespace engine {
 
 // The preferences store: 32-bit ints, 32-bit floats and strings under string keys.
-// Writes are visible at once and reach the disk in one transaction per Commit (one per frame),
-// so a crash loses at most the frame in progress and a committed frame survives a power cut.
-// A damaged or foreign file is moved aside and the store starts empty. Main thread only.
+// Writes are visible at once. Each frame's changes are handed to a writer thread (Submit), which
+// writes them in one transaction, so the frame never waits for the disk; a killed process loses at
+// most the frame whose transaction was still being written. A second thread syncs the log about once
+// a second, so a power cut loses at most that last second, and never corrupts the file.
+// A damaged or foreign file is moved aside and the store starts empty. The calls below are for one
+// thread (the main thread); the writer threads are the store's own.
 class Prefs {
   public:
     enum class Type { Int = 0, Float = 1, String = 2 };
@@ -29,7 +37,8 @@ class Prefs {
     };
 
     // Opens or creates dataDir/prefs.db (and the folder). Never fails: a store that cannot be opened
-    // at all is logged as an error and runs in memory only.
+    // at all is logged as an error and runs in memory only; a read-only one is loaded, logged, and
+    // runs in memory from its values.
     static std::unique_ptr<Prefs> Open(const std::filesystem::path& dataDir);
     // A store that never touches the disk, for tests and tools.
     static std::unique_ptr<Prefs> InMemory();
@@ -55,16 +64,35 @@ class Prefs {
 
     // True when something was written since the last successful commit.
     bool HasPending() const;
-    // Writes everything pending in one transaction; does nothing when nothing is pending. On a failed
-    // write the values stay pending for the next call and false is returned; it never throws.
+    // Hands everything pending to the writer thread and returns at once: the end of a frame. Also
+    // asks for a retry of a write that failed. Allocates nothing once the store has settled.
+    void Submit();
+    // Writes everything pending in one transaction and waits until it is written; returns at once
+    // when nothing is pending. On a failed write the values stay pending for the next call and false
+    // is returned; it never throws.
     bool Commit();
 
-    // False for InMemory() and for a store that could not open its file.
+    // False for InMemory(), for a store that could not open its file and for a read-only one.
     bool IsPersistent() const { return db_ != nullptr; }
+    // The file could be read but not written (a read-only file system, folder or file): the values
+    // were loaded and the store runs in memory from them.
+    bool IsReadOnly() const { return readOnly_; }
     // dataDir/prefs.db, or empty for InMemory().
     const std::filesystem::path& File() const { return file_; }
 
   private:
+    // Changes on their way to the file: what the writer takes in one transaction.
+    struct Batch {
+        bool clearAll = false;
+        std::vector<Entry> entries;  // the first `count` are live; the rest keep their buffers
+        std::size_t count = 0;
+
+        bool Empty() const { return !clearAll && count == 0; }
+        void Reset();
+        Entry* Find(std::string_view key);
+        Entry& Slot(std::string_view key);  // the key's entry, added when absent
+    };
+
     struct Value {
         Type type = Type::Int;
         int i = 0;
@@ -81,12 +109,31 @@ class Prefs {
     Map::value_type* Slot(std::string_view key, bool& created);
     static void Retype(Value& v, Type type);
     void MarkDirty(Map::value_type& node);
-    bool WritePending(std::string& error);
+    void ClearDirty();
+    bool HandOver();  // moves this thread's pending changes into the writer's batch; under the lock
+    void Report();    // logs a change of the writer's fortune; outside the lock
+    // A store loaded from a file it could not open for writing (a full disk) tries again, at most
+    // once a kReopenInterval unless `now`; once it can, everything in memory is written.
+    void TryReopen(bool now);
+    void StartWriters();
+    void StopWriters();
+    void WriterLoop();
+    void SyncLoop();
+    bool WriteBatch(const Batch& batch, std::string& error, int& failure);
+    // WriteBatch, and on a full disk once more after giving the log's space back. `full`: the disk
+    // stayed full.
+    bool WriteMakingRoom(const Batch& batch, std::string& error, bool& full);
+    void MergeBack();  // a failed batch goes back under anything newer; under the lock
 
     Map values_;
     std::vector<Map::value_type*> dirty_;  // kept between commits so a steady frame does not allocate
     bool clearAll_ = false;
-    bool failing_ = false;  // the last commit failed; logged once until a commit succeeds again
+    bool readOnly_ = false;
+    std::function<bool()> reopen_;  // opens the file for writing again; set while that is awaited
+    std::chrono::steady_clock::time_point nextReopen_;
+    bool failing_ = false;        // the last commit failed; logged once until a commit succeeds again
+    bool reportedFull_ = false;   // the full disk was said; said once until a commit succeeds again
+    std::uint64_t reported_ = 0;  // the writer's outcome last logged
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -95,6 +142,26 @@ class Prefs {
     sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+
+    // Shared with the writer threads, under mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;      // work for the writer, or time to stop
+    std::condition_variable done_;      // the writer finished an attempt
+    std::condition_variable syncWake_;  // time for the sync thread to stop
+    Batch pending_;                     // handed over, not yet taken
+    Batch writing_;                     // the writer's; empty between attempts
+    bool writerBusy_ = false;
+    bool stop_ = false;
+    std::uint64_t asked_ = 0;    // hand-overs and retries asked for
+    std::uint64_t served_ = 0;   // of those, how many the writer has attempted
+    std::uint64_t outcome_ = 0;  // counts attempts, so a change is seen once
+    bool lastOk_ = true;
+    bool lastFull_ = false;  // the last attempt failed for want of disk space
+    std::string lastError_;
+    std::uint64_t written_ = 0;  // transactions written, for the sync thread
+    std::thread writer_;
+    std::thread syncer_;
+    int walFd_ = -1;
 };
 
 }  // namespace engine

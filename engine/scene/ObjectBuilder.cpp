@@ -1,6 +1,9 @@
 #include "engine/scene/ObjectBuilder.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/scene/Instantiate.h"
@@ -28,11 +31,13 @@ void ApplyComponent(GameObject& target, const Json& desc, const std::string& poi
     const int wanted = seenOfType[typeName]++;
     Component* component = nullptr;
     int found = 0;
-    for (const auto& existing : target.Components())
-        if (std::type_index(typeid(*existing)) == type->type && found++ == wanted) {
+    for (const auto& existing : target.Components()) {
+        const Component& candidate = *existing;
+        if (std::type_index(typeid(candidate)) == type->type && found++ == wanted) {
             component = existing.get();
             break;
         }
+    }
     if (!component) {
         if (typeName == "Transform")
             ctx.Fail(pointer + "/type", "an object has one Transform; use position, rotation, scale");
@@ -72,6 +77,30 @@ void ApplyLayer(GameObject& target, const Json& value, const std::string& pointe
     const int layer = ctx.scene().layers().NameToLayer(value.get<std::string>());
     if (layer < 0) ctx.Fail(pointer, "unknown layer '" + value.get<std::string>() + "'");
     target.layer = layer;
+}
+
+// Levels from the root down to and including `t`; 0 for none.
+int Depth(const Transform* t) {
+    int depth = 0;
+    for (; t; t = t->parent()) ++depth;
+    return depth;
+}
+
+// Levels of the tree under and including `root`, walked without recursion.
+int Height(const GameObject& root) {
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> open{{&root.transform(), 1}};
+    while (!open.empty()) {
+        const auto [t, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        for (const Transform* child : t->children()) open.emplace_back(child, level + 1);
+    }
+    return height;
+}
+
+[[noreturn]] void TooDeep(const std::string& pointer, ReadContext& ctx) {
+    ctx.Fail(pointer, "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep here");
 }
 
 }  // namespace
@@ -157,6 +186,7 @@ GameObject& BuildObject(const Json& desc, Transform* parent, bool asTemplate, co
             ctx.Fail(pointer + "/template",
                      std::string("template '") + name.get<std::string>() + "': " + e.what());
         }
+        if (Depth(parent) + Height(*original) > kMaxObjectDepth) TooDeep(pointer, ctx);
         GameObject& copy = asTemplate ? CloneTemplate(*original, parent) : Instantiate(*original, parent);
         // Relative references in the overrides are relative to this instance.
         GameObject* outerScope = ctx.scopeRoot;
@@ -165,6 +195,7 @@ GameObject& BuildObject(const Json& desc, Transform* parent, bool asTemplate, co
         ctx.scopeRoot = outerScope;
         return copy;
     }
+    if (Depth(parent) + 1 > kMaxObjectDepth) TooDeep(pointer, ctx);
     Scene& scene = ctx.scene();
     GameObject& object =
         asTemplate ? scene.CreateTemplate("GameObject", parent) : scene.CreateObject("GameObject", parent);

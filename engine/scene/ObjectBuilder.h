@@ -18,8 +18,14 @@ namespace engine {
 //    "children": [{...}, {"template": "Worker", "name": "W1"}]}
 void ApplyObject(GameObject& target, const Json& desc, const std::string& pointer, ReadContext& ctx);
 
+// How deep objects may nest (a root object is level 1). Everything that walks an object tree may
+// recurse, so the loader refuses deeper files and template instances rather than let a walk overflow
+// the stack.
+constexpr int kMaxObjectDepth = 256;
+
 // Builds a child from a description: a clone of {"template": name} patched with the rest, or a
 // fresh object. Under `parent`, or at the scene's root (or the template space) when it is null.
+// Refused when the result would nest deeper than kMaxObjectDepth.
 GameObject& BuildObject(const Json& desc, Transform* parent, bool asTemplate, const std::string& pointer,
                         ReadContext& ctx);
 

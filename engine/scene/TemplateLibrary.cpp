@@ -35,14 +35,28 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
         throw SceneError(file.string(), "",
                          "syntax error at line " + std::to_string(line) + ", column " +
                              std::to_string(column) + ": " + what);
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double is refused as a value, with no position.
+        std::string what = e.what();
+        if (auto space = what.find("] "); space != std::string::npos) what = what.substr(space + 2);
+        throw SceneError(file.string(), "", "cannot be read as JSON: " + what);
     }
 }
 
 GameObject& TemplateLibrary::Get(const std::string& name) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return *it->second;
+    // A name is one file name in the folder: no path, and short enough for any file system (a long
+    // one made the file system refuse the lookup itself).
+    const bool plain = !name.empty() && name.size() <= kMaxNameBytes &&
+                       name.find_first_of(std::string_view("/\0", 2)) == std::string::npos &&
+                       name.find("..") == std::string::npos;
+    if (!plain) {
+        const std::string shown = name.size() <= kMaxNameBytes ? name : name.substr(0, 40) + "...";
+        throw SceneError((folder_ / (shown + ".json")).string(), "",
+                         "not a template name: '" + shown + "' (" + std::to_string(name.size()) +
+                             " bytes; a plain file name of at most " + std::to_string(kMaxNameBytes) + ")");
+    }
     const std::filesystem::path file = folder_ / (name + ".json");
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-        throw SceneError(file.string(), "", "not a template name: '" + name + "'");
     if (!AssetExists(file)) throw SceneError(file.string(), "", "no such template file");
     if (loading_.contains(name))
         throw SceneError(file.string(), "", "template '" + name + "' extends or contains itself");

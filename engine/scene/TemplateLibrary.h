@@ -21,6 +21,9 @@ class TemplateLibrary {
     // The template's root object; throws SceneError when its file is missing or malformed.
     GameObject& Get(const std::string& name);
 
+    // Longer names are refused; with ".json" the file name stays well inside the usual 255 bytes.
+    static constexpr std::size_t kMaxNameBytes = 200;
+
   private:
     Scene& scene_;
     std::filesystem::path folder_;

@@ -1,11 +1,12 @@
 #include "game/economy/CoinManager.h"
 
 #include <charconv>
-#include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/CoinTweenPanel.h"
 #include "game/economy/MagicTools.h"
+#include "game/economy/SavedValues.h"
 #include "game/economy/UIManager.h"
 #include "game/economy/UpgradePanel.h"
 #include "game/framework/DataManager.h"
@@ -32,16 +34,25 @@ engine::Prefs& Store() {
 }  // namespace
 
 double CoinManager::LoadBalance() {
-    const float stored = DataManager::GetFloatKey(NameCode::PreTotalMoney);
-    const std::string exact = Store().GetString(DataManager::SceneKey(kExactKey), "");
-    double value = 0;
-    const char* end = exact.data() + exact.size();
-    auto [ptr, ec] = std::from_chars(exact.data(), end, value);
-    // The exact text wins unless the float was changed without it (an older save, a hand edit).
-    if (!exact.empty() && ec == std::errc() && ptr == end && std::isfinite(value) &&
-        static_cast<float>(value) == stored)
-        return value;
-    return stored;
+    using namespace SavedValues;
+    const std::string floatKey = DataManager::SceneKey(NameCode::PreTotalMoney);
+    const std::string exactKey = DataManager::SceneKey(kExactKey);
+    const float stored = Store().GetFloat(floatKey, 0.0f);
+    const std::string floatProblem = Problem(Kind::Balance, stored);
+    const std::string text = Store().GetString(exactKey, "");
+    const std::optional<double> exact = ParseExactBalance(text);
+    if (!text.empty() && !exact)
+        engine::Log::Warning("saved value " + exactKey + " = '" + text +
+                             "' is not usable (not a finite balance of 0 or more); using " +
+                             (floatProblem.empty() ? floatKey : std::string("0")));
+    if (!floatProblem.empty())
+        engine::Log::Warning("saved value " + floatKey + " = " + Show(stored) + " is not usable (" +
+                             floatProblem + "); using " +
+                             (exact ? exactKey + " = " + text : std::string("0")));
+    // The exact text wins unless the float was changed without it (an older save, a hand edit); a
+    // damaged float leaves the text as the only balance there is.
+    if (exact && (!floatProblem.empty() || static_cast<float>(*exact) == stored)) return *exact;
+    return floatProblem.empty() ? stored : 0.0;
 }
 
 void CoinManager::OnCreate() {

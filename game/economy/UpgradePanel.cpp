@@ -11,6 +11,7 @@
 #include "game/arena/ControlPoint.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/MagicTools.h"
+#include "game/economy/SavedValues.h"
 #include "game/framework/NameCode.h"
 #include "game/settings/AudioManager.h"
 #include "game/settings/VibratorManager.h"
@@ -43,10 +44,15 @@ void UpgradePanel::SetPriceText(engine::Text& text, float price) {
 
 void UpgradePanel::Init() {
     engine::Prefs& store = Store();
-    AddPeopleNowMoney = store.GetFloat(NameCode::AddPeopleNowMoney, AddPeopleNowMoney);
-    MergePeopleNowMoney = store.GetFloat(NameCode::MergePeopleNowMoney, MergePeopleNowMoney);
-    EarningNowMoney = store.GetFloat(NameCode::EarningNowMoney, EarningNowMoney);
-    MoneyRatio = store.GetFloat(NameCode::MoneyRatio, 1.0f);
+    // A stored value the game cannot use falls back to the scene's.
+    auto load = [&store](const char* key, SavedValues::Kind kind, float fallback) {
+        return SavedValues::Checked(key, kind, store.GetFloat(key, fallback), fallback);
+    };
+    using SavedValues::Kind;
+    AddPeopleNowMoney = load(NameCode::AddPeopleNowMoney, Kind::Price, AddPeopleNowMoney);
+    MergePeopleNowMoney = load(NameCode::MergePeopleNowMoney, Kind::Price, MergePeopleNowMoney);
+    EarningNowMoney = load(NameCode::EarningNowMoney, Kind::Price, EarningNowMoney);
+    MoneyRatio = load(NameCode::MoneyRatio, Kind::Ratio, 1.0f);
     SetPriceText(*needMoney_AddPeople, AddPeopleNowMoney);
     SetPriceText(*needMoney_MergePeople, MergePeopleNowMoney);
     SetPriceText(*needMoney_Earning, EarningNowMoney);

@@ -435,7 +435,11 @@ TEST_F(PrefsFileTest, DamagedOrForeignFileIsMovedAsideAndTheStoreStartsEmpty) {
             EXPECT_EQ(prefs->GetInt("key1", -1), -1);
             prefs->SetInt("leveNo", 1);
         }
-        EXPECT_EQ(CountLines(Log::Level::Warning, "moved aside to prefs.db.damaged-"), 1);
+        // Both files are named: where the save was and where it went.
+        EXPECT_EQ(CountLines(Log::Level::Warning,
+                             "prefs: " + File().string() + " is damaged or not a preferences store"),
+                  1);
+        EXPECT_EQ(CountLines(Log::Level::Warning, "moved aside to " + File().string() + ".damaged-"), 1);
         EXPECT_EQ(Log::Lines().size(), 1u);
         // Nothing of the old file's log is left to be replayed into the new store.
         EXPECT_FALSE(fs::exists(File().string() + "-wal"));

@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/ObjectBuilder.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
@@ -452,6 +453,35 @@ const std::string kNotAReference = OneProbe(R"("target": "B")");
 const std::string kRelativeOutside = OneProbe(R"("target": {"ref": "./B"})");
 const std::string kMissingTemplateRef = OneProbe(R"("target": {"template": "Ghost"})");
 
+// `levels` objects, each the only child of the one before; `innermost` is the last one's description.
+std::string Nested(int levels, const std::string& innermost = R"({"name": "Leaf"})") {
+    std::string text;
+    for (int i = 1; i < levels; ++i) text += R"({"children": [)";
+    text += innermost;
+    for (int i = 1; i < levels; ++i) text += "]}";
+    return text;
+}
+std::string NestedScene(int levels, const std::string& innermost = R"({"name": "Leaf"})") {
+    return R"({"scene": "Main", "objects": [)" + Nested(levels, innermost) + "]}";
+}
+std::string ChildSteps(int n) {
+    std::string steps;
+    for (int i = 0; i < n; ++i) steps += "/children/0";
+    return steps;
+}
+
+const std::string kLongName(300, 'x');
+const std::string kLongTemplateField = OneProbe(R"("pool": [{"template": ")" + kLongName + R"("}])");
+const std::string kLongTemplateObject =
+    R"({"scene": "Main", "objects": [{"template": ")" + kLongName + R"("}]})";
+const std::string kLongExtends = R"({"extends": ")" + kLongName + R"("})";
+const std::string kDeepChildren = NestedScene(15000);
+const std::string kDeepAt = "/objects/0" + ChildSteps(kMaxObjectDepth);
+// 200 levels of template under 100 levels of scene: each file is within the limit, the result is not.
+const std::string kTallTemplate = Nested(200);
+const std::string kTallPlaced = NestedScene(100, R"({"template": "Tall"})");
+const std::string kTallAt = "/objects/0" + ChildSteps(99);
+
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, RefusalTest,
     ::testing::Values(
@@ -536,6 +566,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/template",
                 "not a template name",
                 {{"Two..Dots", R"({"name": "Dots"})"}}},
+        BadCase{"LongTemplateNameInAField", kLongTemplateField.c_str(), "scene.json",
+                "/objects/0/components/0/pool/0", "not a template name"},
+        BadCase{"LongTemplateNameOfAnObject", kLongTemplateObject.c_str(), "scene.json",
+                "/objects/0/template", "not a template name"},
+        BadCase{"LongTemplateNameExtended",
+                R"({"scene": "Main", "objects": [{"template": "Heir"}]})",
+                "Heir.json",
+                "/extends",
+                "not a template name",
+                {{"Heir", kLongExtends}}},
+        BadCase{"ChildrenNestedTooDeep", kDeepChildren.c_str(), "scene.json", kDeepAt.c_str(),
+                "objects nest more than 256 levels deep"},
+        BadCase{"TemplateNestsTooDeepWhereItIsPlaced",
+                kTallPlaced.c_str(),
+                "scene.json",
+                kTallAt.c_str(),
+                "objects nest more than 256 levels deep",
+                {{"Tall", kTallTemplate}}},
         BadCase{"TemplateExtendsItself",
                 R"({"scene": "Main", "objects": [{"template": "Loop"}]})",
                 "Loop.json",
@@ -582,6 +630,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "no object at path './Nope'",
                 {{"Lost", R"({"components": [{"type": "LoadProbe", "target": {"ref": "./Nope"}}]})"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLoaderTest, ObjectsNestUpToTheLimit) {
+    Load(NestedScene(kMaxObjectDepth));
+    int deepest = 0;
+    scene().ForEachObject([&](GameObject& object) {
+        int depth = 0;
+        for (Transform* t = &object.transform(); t; t = t->parent()) ++depth;
+        if (object.name == "Leaf") deepest = depth;
+    });
+    EXPECT_EQ(deepest, kMaxObjectDepth);
+}
 
 TEST_F(SceneLoaderTest, AFileThatCannotBeReadIsRefused) {
     try {
