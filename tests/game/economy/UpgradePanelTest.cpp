@@ -97,7 +97,7 @@ TEST_F(UpgradePanelTest, MergingTheLastPairDisablesMergeAndAClickThenChargesNoth
     EXPECT_FALSE(Interactable("Merge")) << "0, 3 and 4 make no pair";
     Click("UI/UpgradePanel/Merge");
     EXPECT_EQ(CoinManager::coin, 1000.0 - 90);
-    EXPECT_EQ(prefs().GetFloat("MergePeopleNowMoney", 0), 135.0f) << "one merge paid";
+    EXPECT_EQ(prefs().GetFloat("MergePeopleNowMoney", 0), 112.0f) << "one merge paid";
 }
 
 TEST_F(UpgradePanelTest, EachButtonIsEnabledByItsOwnPrice) {
@@ -130,11 +130,12 @@ TEST_F(UpgradePanelTest, AddAndMergeFactorsTurnToOnePointOhThreeAtTheScenesCount
         panel.UpgradeMerge();
         merge.push_back(Price("Merge"));
     }
-    // 25 × 1.35, × 1.35, then × 1.03 from the third purchase on; 90 × 1.5, × 1.5, then × 1.03.
+    // 25 × 1.35, × 1.35, then × 1.03 from the third purchase on; 90 × 1.25, × 1.25, then × 1.03 (each
+    // truncated).
     EXPECT_EQ(add, (std::vector<std::string>{"$33", "$44", "$45", "$46"}));
-    EXPECT_EQ(merge, (std::vector<std::string>{"$135", "$202", "$208", "$214"}));
+    EXPECT_EQ(merge, (std::vector<std::string>{"$112", "$140", "$144", "$148"}));
     EXPECT_EQ(prefs().GetFloat("AddPeopleNowMoney", 0), 46.0f);
-    EXPECT_EQ(prefs().GetFloat("MergePeopleNowMoney", 0), 214.0f);
+    EXPECT_EQ(prefs().GetFloat("MergePeopleNowMoney", 0), 148.0f);
 }
 
 struct RingCase {
