@@ -130,15 +130,16 @@ def milestones_axis(ax, reports):
         ax.legend(fontsize=8)
 
 
-def style_money(ax_balance, ax_income):
+def style_money(ax_balance, ax_income, ticks):
     for ax, title in ((ax_balance, "Balance"), (ax_income, "Income per minute")):
         ax.set_yscale("log")
         ax.set_title(title)
         ax.set_xlabel("simulated minutes")
         ax.grid(True, which="both", alpha=0.3)
         ax.legend(loc="lower right", fontsize=8)
-    ax_balance.text(0.01, 0.06, "orange ticks: an Earning bought", transform=ax_balance.transAxes, fontsize=7,
-                    color="#f2994a")
+    if ticks:
+        ax_balance.text(0.01, 0.06, "orange ticks: an Earning bought", transform=ax_balance.transAxes, fontsize=7,
+                        color="#f2994a")
 
 
 def money_figure(path, reports):
@@ -146,7 +147,7 @@ def money_figure(path, reports):
         3, 1, figsize=(10, 13), gridspec_kw={"height_ratios": [3, 2, 3]})
     for label, runs, colour in reports:
         draw_money(runs, label, colour, ax_balance, ax_income, markers=len(reports) == 1)
-    style_money(ax_balance, ax_income)
+    style_money(ax_balance, ax_income, ticks=len(reports) == 1)
     milestones_axis(ax_milestones, reports)
     fig.tight_layout()
     fig.savefig(path, dpi=110)
@@ -229,8 +230,11 @@ def report(out):
 
 def compare(a, b, out):
     os.makedirs(out, exist_ok=True)
-    reports = [(os.path.basename(os.path.normpath(a)) or a, load(a), "#2f80ed"),
-               (os.path.basename(os.path.normpath(b)) or b, load(b), "#eb5757")]
+    labels = [os.path.basename(os.path.normpath(f)) or f for f in (a, b)]
+    if labels[0] == labels[1]:  # before/idle and after/idle: name them by their parents too
+        labels = [os.path.join(os.path.basename(os.path.dirname(os.path.normpath(f))), label)
+                  for f, label in zip((a, b), labels)]
+    reports = [(labels[0], load(a), "#2f80ed"), (labels[1], load(b), "#eb5757")]
     money_figure(os.path.join(out, "compare-money.png"), reports)
     lineup_compare_figure(os.path.join(out, "compare-workers.png"), reports)
     first = {name: median for name, median, *_ in milestone_summary(reports[0][1])}
