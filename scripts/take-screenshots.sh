@@ -64,12 +64,13 @@ for slot in UpperLeftPoint=0 UpperRightPoint=0 DownLeftPoint=1 DownRightPoint=1 
     full+=(--set-pref "${slot%=*}=int:${slot#*=}")
 done
 # The bat, the axe and the knife owned with the axe chosen, the cleaver and the shuriken on sale.
-full+=(--set-pref Axe=int:3 Knife=int:3 Cleaver=int:2 Shuriken=int:2 Nowbuttton=string:Axe)
+# A returning player: the first-run hint was seen and tapped away long ago.
+full+=(--set-pref Axe=int:3 Knife=int:3 Cleaver=int:2 Shuriken=int:2 Nowbuttton=string:Axe --set-pref MainTapHint=int:0)
 shot full 4 "${full[@]}"
 shot first-run-hint 2.3
 
 # The three moods on a game without workers (nothing hits it), set with the developer keys H and S.
-"$game" --data-dir "$work/data-faces" --dev --set-pref UpperLeftPoint=int:-1 >"$work/faces.log" 2>&1 &
+"$game" --data-dir "$work/data-faces" --dev --set-pref UpperLeftPoint=int:-1 MainTapHint=int:0 >"$work/faces.log" 2>&1 &
 pid=$! window=""
 for _ in $(seq 100); do
     window=$(xdotool search --name '^Ragdoll Arena$' 2>/dev/null | head -1) && [[ -n "$window" ]] && break
