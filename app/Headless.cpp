@@ -9,13 +9,11 @@
 #include <iostream>
 
 #include "app/OptionChecks.h"
-#include "app/PrefChecks.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScreenLocator.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/SceneError.h"
 #include "engine/scene/StateDump.h"
 
 namespace app {
@@ -55,23 +53,9 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
         return 2;
     }
 
-    std::unique_ptr<engine::Engine> engine;
-    try {
-        engine = OpenSession(options, assets,
-                             [&](engine::Scene& scene) { CheckScriptTargets(events, scene, scriptName); });
-    } catch (const ScriptError& e) {
-        std::cerr << "ragdoll-arena: " << e.what() << '\n';
-        return 2;
-    } catch (const engine::SceneError& e) {
-        std::cerr << "ragdoll-arena: " << e.what() << '\n';
-        return 2;
-    } catch (const OptionError& e) {
-        std::cerr << "ragdoll-arena: " << e.what() << '\n';
-        return 2;
-    } catch (const PrefRefused& e) {
-        std::cerr << "ragdoll-arena: --set-pref: " << e.what() << '\n';
-        return 2;
-    }
+    const std::unique_ptr<engine::Engine> engine = OpenSessionOrSayWhy(
+        options, assets, [&](engine::Scene& scene) { CheckScriptTargets(events, scene, scriptName); });
+    if (!engine) return 2;
 
     const float dt = static_cast<float>(options.dt);
     const long long total = FramesToRun(options);

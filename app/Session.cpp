@@ -1,10 +1,14 @@
 #include "app/Session.h"
 
+#include <iostream>
+
 #include "app/OptionChecks.h"
 #include "app/PrefChecks.h"
+#include "app/Script.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneError.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace app {
@@ -39,6 +43,23 @@ std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::f
     }
     prefs.Commit();
     return engine;
+}
+
+std::unique_ptr<engine::Engine> OpenSessionOrSayWhy(const Options& options,
+                                                    const std::filesystem::path& assets,
+                                                    const std::function<void(engine::Scene&)>& checkScene) {
+    try {
+        return OpenSession(options, assets, checkScene);
+    } catch (const ScriptError& e) {
+        std::cerr << "ragdoll-arena: " << e.what() << '\n';
+    } catch (const engine::SceneError& e) {
+        std::cerr << "ragdoll-arena: " << e.what() << '\n';
+    } catch (const OptionError& e) {
+        std::cerr << "ragdoll-arena: " << e.what() << '\n';
+    } catch (const PrefRefused& e) {
+        std::cerr << "ragdoll-arena: --set-pref: " << e.what() << '\n';
+    }
+    return nullptr;
 }
 
 }  // namespace app

@@ -17,4 +17,10 @@ namespace app {
 std::unique_ptr<engine::Engine> OpenSession(const Options& options, const std::filesystem::path& assets,
                                             const std::function<void(engine::Scene&)>& checkScene = nullptr);
 
+// OpenSession for the executables: a refusal (a bad scene, a refused --set-pref, a script that does
+// not fit the scene) is said in one line on stderr and gives null; the caller then exits with 2.
+std::unique_ptr<engine::Engine> OpenSessionOrSayWhy(
+    const Options& options, const std::filesystem::path& assets,
+    const std::function<void(engine::Scene&)>& checkScene = nullptr);
+
 }  // namespace app

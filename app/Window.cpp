@@ -15,9 +15,7 @@
 #include <string>
 
 #include "app/Lifecycle.h"
-#include "app/OptionChecks.h"
 #include "app/PointerMap.h"
-#include "app/PrefChecks.h"
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
@@ -26,7 +24,6 @@
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/gl/Renderer.h"
-#include "engine/scene/SceneError.h"
 
 namespace app {
 
@@ -309,18 +306,8 @@ void GameWindow::Report(double frameSeconds, double workSeconds, double swapSeco
 
 int GameWindow::Run() {
     if (const int failed = Open()) return failed;
-    try {
-        engine_ = OpenSession(options_, assets_);
-    } catch (const engine::SceneError& e) {
-        std::cerr << "ragdoll-arena: " << e.what() << '\n';
-        return 2;
-    } catch (const OptionError& e) {
-        std::cerr << "ragdoll-arena: " << e.what() << '\n';
-        return 2;
-    } catch (const PrefRefused& e) {
-        std::cerr << "ragdoll-arena: --set-pref: " << e.what() << '\n';
-        return 2;
-    }
+    engine_ = OpenSessionOrSayWhy(options_, assets_);
+    if (!engine_) return 2;
     // Sound through the speakers; with no sound device the mixer falls back to the silent clock.
     engine::Audio& audio = engine_->Get<engine::Audio>();
     audio.SetSoundFolder(assets_ / "sounds");
