@@ -26,7 +26,11 @@ class GameObject : public Object {
     bool IsTemplate() const { return template_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept until this object's or an ancestor's activity or parent changes.
+    bool activeInHierarchy() const {
+        if (!activityKnown_) LearnActivity();
+        return activeInHierarchy_;
+    }
     void SetActive(bool active);
 
     // Names from the root joined by "/".
@@ -78,13 +82,18 @@ class GameObject : public Object {
 
   private:
     friend class Scene;
+    friend class Transform;
     GameObject(Scene& scene, std::string name, bool isTemplate);
     void MarkGone() { MarkDestroyed(); }
 
     Scene* scene_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    void LearnActivity() const;
+
     bool activeSelf_ = true;
+    mutable bool activeInHierarchy_ = true;
+    mutable bool activityKnown_ = false;  // unknown here means unknown in the whole subtree too
     bool template_ = false;
     bool destroyQueued_ = false;
 };
