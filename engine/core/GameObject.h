@@ -57,6 +57,13 @@ class GameObject : public Object {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && t->Alive()) out.push_back(t);
     }
+    // The first live component of type T that `accept` takes, or nullptr; allocates nothing.
+    template <class T, class Accept>
+    T* FindComponent(Accept&& accept) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->Alive() && accept(*t)) return t;
+        return nullptr;
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;

@@ -219,11 +219,20 @@ void Scene::RunLateFrame() {
 }
 
 void Scene::ForEachRunningBehaviour(GameObject& object, const std::function<void(Behaviour&)>& call) const {
-    std::vector<Ref<Behaviour>> found;
+    // Taken before the first call, so handlers that add or remove components do not change this round.
+    const std::size_t from = calling_.size();
     for (const auto& component : object.Components())
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) found.emplace_back(behaviour);
-    for (auto& behaviour : found)
-        if (behaviour && behaviour->started_ && behaviour->IsActiveAndEnabled()) call(*behaviour);
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) calling_.emplace_back(behaviour);
+    const std::size_t to = calling_.size();
+    struct Unwind {
+        std::vector<Ref<Behaviour>>& stack;
+        std::size_t from;
+        ~Unwind() { stack.resize(from); }
+    } unwind{calling_, from};
+    for (std::size_t i = from; i < to; ++i)
+        if (Behaviour* behaviour = calling_[i].get();
+            behaviour && behaviour->started_ && behaviour->IsActiveAndEnabled())
+            call(*behaviour);
 }
 
 void Scene::Destroy(GameObject& object) {

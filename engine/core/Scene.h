@@ -95,6 +95,8 @@ class Scene {
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> templateRoots_;
     std::vector<Behaviour*> behaviours_;  // created, in creation order; nulls removed at flush
+    // The behaviours ForEachRunningBehaviour calls, as a stack: a handler may call it again.
+    mutable std::vector<Ref<Behaviour>> calling_;
     std::vector<Behaviour*> startQueue_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

@@ -279,8 +279,32 @@ struct WorldState {
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
     std::vector<std::unique_ptr<JointSlot>> joints;
-    std::set<PairKey> touching;
+    std::vector<PairKey> touching;  // sorted
     std::vector<PendingContact> pending;
+    std::size_t pendingCount = 0;  // the live part of `pending`; the rest keep their buffers
+
+    // Kept between steps with their buffers, so a steady step allocates nothing.
+    struct Touch {
+        ColliderSlot* a = nullptr;
+        ColliderSlot* b = nullptr;
+        float closest = 1e30f;
+        std::vector<ContactPoint> points;
+    };
+    std::vector<Touch> touches;
+    std::size_t touchCount = 0;
+    std::vector<PairKey> touchingNow;
+    std::vector<PendingContact> delivering;
+    Collision seenByA, seenByB;
+    struct WriteOrder {
+        int depth;
+        int index;
+        BodySlot* body;
+    };
+    std::vector<WriteOrder> writeOrder;
+
+    bool IsTouching(const PairKey& key) const {
+        return std::binary_search(touching.begin(), touching.end(), key);
+    }
 
     bool LayersMeet(uint32_t a, uint32_t b) const {
         for (int layer = 0; a; ++layer, a >>= 1)
@@ -753,7 +777,8 @@ struct WorldState {
     }
 
     void WriteBack() {
-        std::vector<std::pair<int, BodySlot*>> order;
+        std::vector<WriteOrder>& order = writeOrder;
+        order.clear();
         for (auto& b : bodies) {
             if (!b->body) continue;
             if (b->kinematic) {
@@ -775,12 +800,15 @@ struct WorldState {
             body.setAngularVelocity(ToBt(w));
             b->rb->velocity_ = v;
             b->rb->angularVelocity_ = w;
-            order.emplace_back(Depth(b->rb->transform()), b.get());
+            order.push_back({Depth(b->rb->transform()), static_cast<int>(order.size()), b.get()});
         }
-        // Parents first: writing a parent afterwards would drag its children off their poses.
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& x, const auto& y) { return x.first < y.first; });
-        for (auto& [depth, b] : order) {
+        // Parents first: writing a parent afterwards would drag its children off their poses. Ties
+        // keep their order (the index), as a stable sort would, without its buffer.
+        std::sort(order.begin(), order.end(), [](const WriteOrder& x, const WriteOrder& y) {
+            return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
+        });
+        for (const WriteOrder& entry : order) {
+            BodySlot* b = entry.body;
             const Pose pose = FromBt(b->body->getWorldTransform()) * b->offset.Inverse();
             Transform& t = b->rb->transform();
             t.SetPosition(pose.p);
@@ -799,15 +827,25 @@ struct WorldState {
 
     static Vector3 VelocityOf(const ColliderSlot& c) { return c.body ? c.body->velocityBefore : vec3::zero; }
 
+    Touch& TouchOf(ColliderSlot* a, ColliderSlot* b) {
+        for (std::size_t i = 0; i < touchCount; ++i)
+            if (touches[i].a == a && touches[i].b == b) return touches[i];
+        if (touchCount == touches.size()) touches.emplace_back();
+        Touch& touch = touches[touchCount++];
+        touch.a = a;
+        touch.b = b;
+        touch.closest = 1e30f;
+        touch.points.clear();
+        return touch;
+    }
+
+    PendingContact& NewPending() {
+        if (pendingCount == pending.size()) pending.emplace_back();
+        return pending[pendingCount++];
+    }
+
     void CollectContacts() {
-        struct Touch {
-            ColliderSlot* a;
-            ColliderSlot* b;
-            float closest = 1e30f;
-            std::vector<ContactPoint> points;
-        };
-        std::vector<Touch> touches;
-        std::map<PairKey, size_t> index;
+        touchCount = 0;
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -822,11 +860,7 @@ struct WorldState {
                 ColliderSlot* c1 = ColliderOf(*tag1, p.m_index1);
                 if (!c0 || !c1 || c0 == c1) continue;
                 const bool swap = std::less<const Collider*>()(c1->collider, c0->collider);
-                const PairKey key =
-                    swap ? PairKey{c1->collider, c0->collider} : PairKey{c0->collider, c1->collider};
-                auto [it, added] = index.try_emplace(key, touches.size());
-                if (added) touches.push_back({swap ? c1 : c0, swap ? c0 : c1, 1e30f, {}});
-                Touch& touch = touches[it->second];
+                Touch& touch = TouchOf(swap ? c1 : c0, swap ? c0 : c1);
                 ContactPoint point;
                 point.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
                 // Bullet's normal points from body 1 towards body 0.
@@ -835,20 +869,21 @@ struct WorldState {
                 point.thisCollider = touch.a->collider;
                 point.otherCollider = touch.b->collider;
                 touch.closest = std::min(touch.closest, point.separation);
-                touch.points.push_back(std::move(point));
+                touch.points.push_back(point);
             }
         }
-        std::set<PairKey> now;
-        for (Touch& touch : touches) {
+        touchingNow.clear();
+        for (std::size_t i = 0; i < touchCount; ++i) {
+            Touch& touch = touches[i];
             const PairKey key{touch.a->collider, touch.b->collider};
-            const bool was = touching.count(key) > 0;
+            const bool was = IsTouching(key);
             if (!was && touch.closest > kTouchDistance) continue;
-            now.insert(key);
+            touchingNow.push_back(key);
             if (was) continue;
             std::stable_sort(
                 touch.points.begin(), touch.points.end(),
                 [](const ContactPoint& x, const ContactPoint& y) { return x.separation < y.separation; });
-            PendingContact contact;
+            PendingContact& contact = NewPending();
             contact.a = touch.a->collider;
             contact.b = touch.b->collider;
             contact.bodyA = touch.a->body ? touch.a->body->rb : nullptr;
@@ -856,10 +891,10 @@ struct WorldState {
             contact.trigger = touch.a->trigger || touch.b->trigger;
             contact.velocityA = VelocityOf(*touch.a);
             contact.velocityB = VelocityOf(*touch.b);
-            contact.points = std::move(touch.points);
-            pending.push_back(std::move(contact));
+            contact.points.assign(touch.points.begin(), touch.points.end());
         }
-        touching.swap(now);
+        std::sort(touchingNow.begin(), touchingNow.end());
+        touching.swap(touchingNow);
     }
 
     template <class Call>
@@ -872,24 +907,26 @@ struct WorldState {
             scene.ForEachRunningBehaviour(rb->gameObject(), each);
     }
 
-    static Collision Seen(const PendingContact& c, bool fromA) {
-        Collision collision;
+    // The contact as one side sees it, written into a kept collision so its points reuse their buffer.
+    static void Seen(const PendingContact& c, bool fromA, Collision& collision) {
         collision.collider = fromA ? c.b : c.a;
         collision.rigidbody = fromA ? c.bodyB : c.bodyA;
         collision.relativeVelocity = fromA ? c.velocityB - c.velocityA : c.velocityA - c.velocityB;
-        collision.contacts = c.points;
+        collision.contacts.assign(c.points.begin(), c.points.end());
         if (!fromA)
             for (ContactPoint& p : collision.contacts) {
                 p.normal = -p.normal;
                 std::swap(p.thisCollider, p.otherCollider);
             }
-        return collision;
     }
 
     void DeliverContacts() {
-        std::vector<PendingContact> contacts;
-        contacts.swap(pending);
-        for (const PendingContact& contact : contacts) {
+        // Handlers may step queries that collect again; what is delivered now is set aside first.
+        const std::size_t count = pendingCount;
+        delivering.swap(pending);
+        pendingCount = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const PendingContact& contact = delivering[i];
             Collider* a = contact.a.get();
             Collider* b = contact.b.get();
             if (!a || !b || !a->IsActiveAndEnabled() || !b->IsActiveAndEnabled()) continue;
@@ -897,8 +934,8 @@ struct WorldState {
                 Deliver(*a, contact.bodyA, "OnTriggerEnter", [&](Behaviour& h) { h.OnTriggerEnter(*b); });
                 Deliver(*b, contact.bodyB, "OnTriggerEnter", [&](Behaviour& h) { h.OnTriggerEnter(*a); });
             } else {
-                const Collision seenByA = Seen(contact, true);
-                const Collision seenByB = Seen(contact, false);
+                Seen(contact, true, seenByA);
+                Seen(contact, false, seenByB);
                 Deliver(*a, contact.bodyA, "OnCollisionEnter",
                         [&](Behaviour& h) { h.OnCollisionEnter(seenByA); });
                 Deliver(*b, contact.bodyB, "OnCollisionEnter",
