@@ -36,7 +36,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float kStep = 0.02f;
 constexpr int kWeapons = 9;
-constexpr int kHitsPerFrame = 64;  // frames run between hits (untimed) so tweens and texts recycle
+// Untimed, after every kHitsPerRound hits: a second of frames, so the hits' texts finish their
+// fade and go back to the pool as they do in play.
+constexpr int kHitsPerRound = 64;
+constexpr int kFramesBetweenRounds = 61;
 
 // A fresh data folder, removed afterwards.
 struct TempDir {
@@ -275,8 +278,7 @@ engine::Vector3 HitPoint(engine::Engine& engine) {
 }
 
 // The game's hit on its own store: the hit, then the frame's hand-over to the writer. Only that is
-// timed; the writer is let finish as it would between two frames, and a frame runs every
-// kHitsPerFrame hits so the hit's texts and tweens are recycled.
+// timed; the writer is let finish as it would between two frames.
 void BM_PaidHit(benchmark::State& state) {
     TempDir dir("frame-bench-store");
     auto engine = bench::StartFullArena(engine::Prefs::Open(dir.path));
@@ -290,7 +292,8 @@ void BM_PaidHit(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         allocations += bench::ThreadAllocations() - before;
         engine->prefs().Commit();
-        if (++hits % kHitsPerFrame == 0) engine->Frame(bench::kFrame);
+        if (++hits % kHitsPerRound == 0)
+            for (int i = 0; i < kFramesBetweenRounds; ++i) engine->Frame(bench::kFrame);
     }
     state.counters["allocs/hit"] = static_cast<double>(allocations) / static_cast<double>(hits);
     if (bench::ErrorLines() > 0) state.SkipWithError("the game logged errors");
@@ -312,7 +315,8 @@ void BM_PaidHitNaiveStore(benchmark::State& state) {
             !naive.SetString("MainTotalMoneyExact", prefs.GetString("MainTotalMoneyExact", "")))
             state.SkipWithError("the naive store failed");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        if (++hits % kHitsPerFrame == 0) engine->Frame(bench::kFrame);
+        if (++hits % kHitsPerRound == 0)
+            for (int i = 0; i < kFramesBetweenRounds; ++i) engine->Frame(bench::kFrame);
     }
 }
 BENCHMARK(BM_PaidHitNaiveStore)

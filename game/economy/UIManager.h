@@ -20,7 +20,8 @@ class UIManager : public BaseBehaviour {
 
     template <class T>
     static T& GetPanel() {
-        return static_cast<T&>(Find(engine::ShortTypeName(typeid(T))));
+        static const std::string name = engine::ShortTypeName(typeid(T));  // named once, not per hit
+        return static_cast<T&>(Find(name));
     }
     template <class T>
     static void ShowPanel() {
