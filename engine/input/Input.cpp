@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Engine.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -95,6 +97,11 @@ void Input::EndFrame() {
     for (bool& b : up_) b = false;
     keysDown_.clear();
     mouseDelta_ = {0, 0};
+}
+
+Input& Engine::input() {
+    if (!input_) input_ = &Get<Input>();
+    return static_cast<Input&>(*input_);
 }
 
 }  // namespace engine

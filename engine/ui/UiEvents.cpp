@@ -1,4 +1,5 @@
 #include "engine/ui/UiEvents.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 #include <optional>
