@@ -138,7 +138,7 @@ void WorldState::DeliverContacts() {
     }
 }
 
-// Unity-like pair rules: something must carry a body, a body never meets itself, two colliders
+// Pair rules: something must carry a body, a body never meets itself, two colliders
 // that cannot move each other and are not triggers do not meet, and the layer matrix decides.
 bool WorldState::MayMeet(const ObjectTag& x, const ObjectTag& y) const {
     if (x.body && x.body == y.body) return false;
