@@ -117,26 +117,38 @@ void Scene::Activate() {
         }
 }
 
+std::size_t Scene::PushBehaviours(GameObject& root, bool activeOnly) {
+    const std::size_t from = collected_.size();
+    CollectBehaviours(root, collected_, activeOnly);
+    for (std::size_t i = from; i < collected_.size(); ++i) calling_.emplace_back(collected_[i]);
+    collected_.resize(from);
+    return calling_.size();
+}
+
 void Scene::Awaken(GameObject& root) {
-    std::vector<Behaviour*> found;
-    CollectBehaviours(root, found, true);
-    std::vector<Ref<Behaviour>> refs(found.begin(), found.end());
-    for (auto& behaviour : refs)
-        if (behaviour && !behaviour->created_ && behaviour->gameObject().activeInHierarchy())
+    const std::size_t from = calling_.size();
+    const std::size_t to = PushBehaviours(root, true);
+    const CallingFrame frame{calling_, from};
+    for (std::size_t i = from; i < to; ++i)
+        if (Behaviour* behaviour = calling_[i].get();
+            behaviour && !behaviour->created_ && behaviour->gameObject().activeInHierarchy())
             Created(*behaviour);
-    for (auto& behaviour : refs)
-        if (behaviour && behaviour->IsActiveAndEnabled() && !behaviour->enableCalled_) {
+    for (std::size_t i = from; i < to; ++i)
+        if (Behaviour* behaviour = calling_[i].get();
+            behaviour && behaviour->IsActiveAndEnabled() && !behaviour->enableCalled_) {
             Enable(*behaviour);
             QueueStart(*behaviour);
         }
 }
 
 void Scene::Quiet(GameObject& root) {
-    std::vector<Behaviour*> found;
-    CollectBehaviours(root, found, false);
-    std::vector<Ref<Behaviour>> refs(found.begin(), found.end());
-    for (auto& behaviour : refs)
-        if (behaviour && behaviour->enableCalled_ && !behaviour->IsActiveAndEnabled()) Disable(*behaviour);
+    const std::size_t from = calling_.size();
+    const std::size_t to = PushBehaviours(root, false);
+    const CallingFrame frame{calling_, from};
+    for (std::size_t i = from; i < to; ++i)
+        if (Behaviour* behaviour = calling_[i].get();
+            behaviour && behaviour->enableCalled_ && !behaviour->IsActiveAndEnabled())
+            Disable(*behaviour);
 }
 
 void Scene::ActivityChanged(GameObject& object, bool wasActive) {
@@ -224,11 +236,7 @@ void Scene::ForEachRunningBehaviour(GameObject& object, const std::function<void
     for (const auto& component : object.Components())
         if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) calling_.emplace_back(behaviour);
     const std::size_t to = calling_.size();
-    struct Unwind {
-        std::vector<Ref<Behaviour>>& stack;
-        std::size_t from;
-        ~Unwind() { stack.resize(from); }
-    } unwind{calling_, from};
+    const CallingFrame frame{calling_, from};
     for (std::size_t i = from; i < to; ++i)
         if (Behaviour* behaviour = calling_[i].get();
             behaviour && behaviour->started_ && behaviour->IsActiveAndEnabled())

@@ -95,8 +95,18 @@ class Scene {
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> templateRoots_;
     std::vector<Behaviour*> behaviours_;  // created, in creation order; nulls removed at flush
-    // The behaviours ForEachRunningBehaviour calls, as a stack: a handler may call it again.
+    // The behaviours a walk is calling, as a stack: a handler may start another walk. Kept between
+    // frames, so activating a pooled object or delivering a contact allocates nothing.
     mutable std::vector<Ref<Behaviour>> calling_;
+    std::vector<Behaviour*> collected_;
+    // Pops what one walk pushed, however it ends.
+    struct CallingFrame {
+        std::vector<Ref<Behaviour>>& stack;
+        std::size_t from;
+        ~CallingFrame() { stack.resize(from); }
+    };
+    // Pushes the behaviours under root onto calling_ and returns the new top.
+    std::size_t PushBehaviours(GameObject& root, bool activeOnly);
     std::vector<Behaviour*> startQueue_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
