@@ -10,6 +10,7 @@ struct LogState {
     int nextSink = 1;
     std::vector<std::pair<int, Log::Sink>> sinks;
     std::vector<Log::Line> lines;
+    std::vector<std::string> spare;  // buffers of dropped lines, reused by new ones
 };
 LogState& State() {
     static LogState state;
@@ -20,8 +21,18 @@ LogState& State() {
 void Log::Write(Level level, std::string_view text) {
     auto& s = State();
     if (!s.enabled) return;
-    if (s.lines.size() >= kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 4);
-    s.lines.push_back({level, std::string(text)});
+    if (s.lines.size() >= kMaxLines) {
+        const auto dropped = s.lines.begin() + kMaxLines / 4;
+        for (auto it = s.lines.begin(); it != dropped; ++it) s.spare.push_back(std::move(it->text));
+        s.lines.erase(s.lines.begin(), dropped);
+    }
+    std::string line;
+    if (!s.spare.empty()) {
+        line = std::move(s.spare.back());
+        s.spare.pop_back();
+    }
+    line.assign(text);  // a long-running game logs without allocating once lines start to drop
+    s.lines.push_back({level, std::move(line)});
     for (auto& [id, sink] : s.sinks) sink(level, text);
 }
 
