@@ -73,9 +73,10 @@ void WorldState::CollectContacts() {
         if (!was && touch.closest > kTouchDistance) continue;
         touchingNow.push_back(key);
         if (was) continue;
-        std::stable_sort(
-            touch.points.begin(), touch.points.end(),
-            [](const ContactPoint& x, const ContactPoint& y) { return x.separation < y.separation; });
+        // Nearest first, ties in Bullet's order: an insertion sort, stable and without a buffer.
+        for (std::size_t k = 1; k < touch.points.size(); ++k)
+            for (std::size_t m = k; m > 0 && touch.points[m].separation < touch.points[m - 1].separation; --m)
+                std::swap(touch.points[m], touch.points[m - 1]);
         PendingContact& contact = NewPending();
         contact.a = touch.a->collider;
         contact.b = touch.b->collider;
