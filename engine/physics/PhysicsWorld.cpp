@@ -170,7 +170,14 @@ void PhysicsWorld::Remove(Rigidbody& body) {
 
 void PhysicsWorld::Add(Collider& collider) {
     if (collider.slot_) return;
-    auto slot = std::make_unique<ColliderSlot>();
+    auto& spare = state_->spareColliders;
+    std::unique_ptr<ColliderSlot> slot;
+    if (spare.empty()) {
+        slot = std::make_unique<ColliderSlot>();
+    } else {
+        slot = std::move(spare.back());
+        spare.pop_back();
+    }
     slot->world = state_.get();
     slot->collider = &collider;
     collider.slot_ = slot.get();
@@ -187,7 +194,11 @@ void PhysicsWorld::Remove(Collider& collider) {
     if (slot->body && !slot->trigger) s.Dismantle(*slot->body);
     collider.slot_ = nullptr;
     collider.world_ = nullptr;
-    std::erase_if(s.colliders, [&](const auto& owned) { return owned.get() == slot; });
+    const auto owned = std::find_if(s.colliders.begin(), s.colliders.end(),
+                                    [&](const auto& entry) { return entry.get() == slot; });
+    *slot = ColliderSlot{};  // as new: its shape and object go now
+    s.spareColliders.push_back(std::move(*owned));
+    s.colliders.erase(owned);
 }
 
 void PhysicsWorld::Add(ConfigurableJoint& joint) {

@@ -39,6 +39,8 @@ struct WorldState {
 
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    // Slots of colliders switched off, kept for the next one switched on: weapons do it all the time.
+    std::vector<std::unique_ptr<ColliderSlot>> spareColliders;
     std::vector<std::unique_ptr<JointSlot>> joints;
     std::vector<PairKey> touching;  // sorted
     std::vector<PendingContact> pending;
