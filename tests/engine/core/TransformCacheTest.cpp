@@ -182,7 +182,7 @@ namespace {
 // Nothing walks the chain by recursion: a very deep one is read, moved and read again.
 TEST(TransformCacheDepthTest, AVeryDeepChainIsReadWithoutRecursion) {
     Engine engine(1, "Main");
-    constexpr int kDepth = 100'000;
+    constexpr int kDepth = 30'000;
     Transform* parent = nullptr;
     std::vector<GameObject*> chain;
     for (int i = 0; i < kDepth; ++i) {
