@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/input/ScreenLocator.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/StateDump.h"

@@ -20,6 +20,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/HapticDeviceChoice.h"
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/Prefs.h"

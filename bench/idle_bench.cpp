@@ -4,63 +4,35 @@
 // first five simulated seconds, in which the pools and caches fill, are not measured).
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "bench/AllocationCounter.h"
+#include "bench/FullArena.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/scene/SceneLoader.h"
 #include "game/economy/CoinManager.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-constexpr int kWarmUpFrames = 5 * 60;
 constexpr int kMeasuredFrames = 60 * 60;
-
-constexpr std::array<const char*, 10> kSlots = {
-    "UpperLeftPoint",       "UpperRightPoint",       "DownLeftPoint",      "DownRightPoint",
-    "RemoteUpperLeftPoint", "RemoteUpperRightPoint", "RemoteLeftMidPoint", "RemoteRightMidPoint",
-    "RemoteDownLeftPoint",  "RemoteDownRightPoint"};
-constexpr std::array<int, 10> kLevels = {0, 0, 1, 1, 2, 3, 4, 5, 6, 6};
-
-std::unique_ptr<engine::Engine> StartFullArena() {
-    engine::Log::ClearLines();
-    auto engine = std::make_unique<engine::Engine>(7, "Main");
-    const std::string assets = std::string(RA_SOURCE_DIR) + "/assets";
-    engine::LoadScene(engine->scene(), assets + "/scenes/Main.json", assets + "/templates");
-    for (size_t i = 0; i < kSlots.size(); ++i) engine->prefs().SetInt(kSlots[i], kLevels[i]);
-    for (int i = 0; i < kWarmUpFrames; ++i) engine->Frame(kFrame);
-    return engine;
-}
-
-int ErrorLines() {
-    int errors = 0;
-    for (const auto& line : engine::Log::Lines()) errors += line.level == engine::Log::Level::Error ? 1 : 0;
-    return errors;
-}
 
 void BM_IdleMinuteAllWorkers(benchmark::State& state) {
     long long frames = 0, allocations = 0;
     double earned = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = StartFullArena();
+        auto engine = bench::StartFullArena();
         const double before = game::CoinManager::coin;
         const long long allocatedBefore = bench::Allocations();
         state.ResumeTiming();
-        for (int i = 0; i < kMeasuredFrames; ++i) engine->Frame(kFrame);
+        for (int i = 0; i < kMeasuredFrames; ++i) engine->Frame(bench::kFrame);
         state.PauseTiming();
         allocations += bench::Allocations() - allocatedBefore;
         frames += kMeasuredFrames;
         earned += game::CoinManager::coin - before;
-        const bool failed = ErrorLines() > 0;
+        const bool failed = bench::ErrorLines() > 0;
         engine.reset();
         state.ResumeTiming();
         if (failed) {

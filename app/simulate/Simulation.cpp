@@ -6,6 +6,7 @@
 #include "app/simulate/GameProbe.h"
 #include "app/simulate/ShopReader.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/input/ScreenLocator.h"
 #include "engine/scene/SceneLoader.h"
 

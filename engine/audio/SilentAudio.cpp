@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/platform/Assets.h"
 
 namespace engine {
@@ -31,22 +33,28 @@ uint64_t SilentAudio::Play(const std::string& clip, float volume, bool loop) {
     const auto found = clips_.find(clip);
     if (found == clips_.end()) return 0;
     const uint64_t id = NextVoiceId();
-    voices_[id] = Voice{clip, now_, found->second, volume, loop};
+    voices_.emplace_back(id, Voice{clip, now_, found->second, volume, loop});
     ++started_;
     return id;
 }
 
+SilentAudio::Voices::iterator SilentAudio::FindVoice(uint64_t voice) {
+    const auto found = std::lower_bound(voices_.begin(), voices_.end(), voice,
+                                        [](const auto& entry, uint64_t id) { return entry.first < id; });
+    return found != voices_.end() && found->first == voice ? found : voices_.end();
+}
+
 void SilentAudio::Stop(uint64_t voice) {
-    voices_.erase(voice);
+    if (auto found = FindVoice(voice); found != voices_.end()) voices_.erase(found);
 }
 
 bool SilentAudio::IsPlaying(uint64_t voice) const {
-    const auto found = voices_.find(voice);
+    const auto found = const_cast<SilentAudio*>(this)->FindVoice(voice);
     return found != voices_.end() && Playing(found->second);
 }
 
 void SilentAudio::SetVolume(uint64_t voice, float volume) {
-    if (auto found = voices_.find(voice); found != voices_.end()) found->second.volume = volume;
+    if (auto found = FindVoice(voice); found != voices_.end()) found->second.volume = volume;
 }
 
 size_t SilentAudio::playingCount() const {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
@@ -34,9 +36,12 @@ class SilentAudio : public AudioBackend {
         bool loop = false;
     };
     bool Playing(const Voice& voice) const { return voice.loop || now_ < voice.start + voice.seconds; }
+    using Voices = std::vector<std::pair<uint64_t, Voice>>;
+    Voices::iterator FindVoice(uint64_t voice);
 
     std::map<std::string, double> clips_;  // name -> seconds
-    std::map<uint64_t, Voice> voices_;
+    // By id: ids only grow, so a new voice goes last. A vector, so a sound costs no allocation.
+    Voices voices_;
     double now_ = 0;
     uint64_t started_ = 0;
 };

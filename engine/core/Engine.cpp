@@ -1,8 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <stdexcept>
-
-#include "engine/prefs/Prefs.h"
 
 namespace engine {
 
@@ -14,7 +13,6 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 
 Engine::Engine(uint32_t seed, std::string sceneName)
     : random_(seed),
-      prefs_(Prefs::InMemory()),
       tasks_(std::make_unique<TaskScheduler>(*this)),
       scene_(std::make_unique<Scene>(*this, std::move(sceneName))),
       previous_(g_current) {
@@ -23,8 +21,10 @@ Engine::Engine(uint32_t seed, std::string sceneName)
 
 Engine::~Engine() {
     scene_.reset();
+    // The edge subsystems go last: the store commits what the others wrote on their way out.
+    std::stable_partition(subsystems_.begin(), subsystems_.end(),
+                          [](const auto& entry) { return !entry.second->AtFrameEdge(); });
     subsystems_.clear();
-    if (prefs_) prefs_->Commit();
     g_current = previous_;
 }
 
@@ -37,10 +37,6 @@ bool Engine::HasCurrent() {
     return g_current != nullptr;
 }
 
-void Engine::SetPrefs(std::unique_ptr<Prefs> prefs) {
-    prefs_ = std::move(prefs);
-}
-
 void Engine::Frame(float dt) {
     g_current = this;
     if (!scene_->activated()) scene_->Activate();
@@ -50,8 +46,8 @@ void Engine::Frame(float dt) {
     time_.deltaTime = dt * time_.timeScale;
     time_.unscaledTime += dt;
     time_.time += time_.deltaTime;
-    input_.BeginFrame();
-    EachSubsystem([](Subsystem& s) { s.BeginFrame(); });
+    EachSubsystem([](Subsystem& s) { s.BeginFrame(); }, Edges::Only);
+    EachSubsystem([](Subsystem& s) { s.BeginFrame(); }, Edges::Skip);
 
     scene_->RunStarts();
     fixedAccumulator_ += time_.deltaTime;
@@ -82,9 +78,8 @@ void Engine::Frame(float dt) {
     scene_->RunLateFrame();
     EachSubsystem([](Subsystem& s) { s.Render(); });
     scene_->FlushDestroyed();
-    EachSubsystem([](Subsystem& s) { s.EndFrame(); });
-    input_.EndFrame();
-    prefs_->Submit();
+    EachSubsystem([](Subsystem& s) { s.EndFrame(); }, Edges::Skip);
+    EachSubsystem([](Subsystem& s) { s.EndFrame(); }, Edges::Only);
 }
 
 }  // namespace engine

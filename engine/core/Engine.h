@@ -11,10 +11,10 @@
 #include "engine/core/Subsystem.h"
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 
 namespace engine {
 
+class Input;
 class Prefs;
 
 struct ScreenSize {
@@ -22,12 +22,13 @@ struct ScreenSize {
     int height = 1920;
 };
 
-// One running game: the scene, the clock, input, randomness, the preferences store and the
-// subsystems. The most recently constructed engine is the current one that game code reaches.
+// One running game: the scene, the clock, randomness and the subsystems (input and the preferences
+// store among them). The most recently constructed engine is the current one that game code reaches.
 //
 // A frame: input (and interface events) → fixed steps (accumulated at the fixed delta; each: fixed-step
 // handlers → physics step → contact handlers) → frame handlers → delayed tasks → tweens → animation →
-// late-frame handlers → render → deferred destruction → the frame's preferences handed to the writer.
+// late-frame handlers → render → deferred destruction → end of frame (input, then the frame's
+// preferences handed to the store's writer).
 class Engine {
   public:
     explicit Engine(uint32_t seed = 1, std::string sceneName = "Main");
@@ -43,7 +44,9 @@ class Engine {
     void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
     void SetFixedDeltaTime(float dt) { time_.fixedDeltaTime = dt; }
     Random& random() { return random_; }
-    Input& input() { return input_; }
+    // Input, a subsystem at the frame's edge; defined with it (engine/input), so this layer needs
+    // nothing of it.
+    Input& input();
     TaskScheduler& tasks() { return *tasks_; }
     ScreenSize screen() const { return screen_; }
     void SetScreen(ScreenSize size) { screen_ = size; }
@@ -51,8 +54,9 @@ class Engine {
     bool developerMode() const { return developerMode_; }
     void SetDeveloperMode(bool on) { developerMode_ = on; }
 
-    // The preferences store; an in-memory one until the application installs its own.
-    Prefs& prefs() { return *prefs_; }
+    // The preferences store; an in-memory one until the application installs its own. Kept by a
+    // subsystem at the frame's edge and defined with it (engine/prefs).
+    Prefs& prefs();
     void SetPrefs(std::unique_ptr<Prefs> prefs);
 
     // The subsystem of type T, created on first use as T(Engine&).
@@ -76,18 +80,24 @@ class Engine {
     void Frame(float dt);
 
   private:
+    enum class Edges { Skip, Only, Include };
     template <class F>
-    void EachSubsystem(F&& call) {
+    void EachSubsystem(F&& call, Edges edges = Edges::Include) {
         // Subsystems created during a stage join at the next one.
-        for (size_t i = 0; i < subsystems_.size(); ++i) call(*subsystems_[i].second);
+        for (size_t i = 0; i < subsystems_.size(); ++i) {
+            Subsystem& s = *subsystems_[i].second;
+            if ((edges == Edges::Skip && s.AtFrameEdge()) || (edges == Edges::Only && !s.AtFrameEdge()))
+                continue;
+            call(s);
+        }
     }
 
     Time time_;
     Random random_;
-    Input input_;
     ScreenSize screen_;
     bool developerMode_ = false;
-    std::unique_ptr<Prefs> prefs_;
+    Subsystem* input_ = nullptr;  // found once: they are read many times a frame
+    Subsystem* prefsStage_ = nullptr;
     std::unique_ptr<TaskScheduler> tasks_;
     std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
     std::unique_ptr<Scene> scene_;  // last member: unloads first, while everything else is alive

@@ -14,16 +14,33 @@ GameObject::GameObject(Scene& scene, std::string objectName, bool isTemplate)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::LearnActivity() const {
+    // Up to the first ancestor that knows (or the root), remembering the highest inactive object on the way.
+    bool above = true;
+    const GameObject* highestInactive = nullptr;
+    for (const Transform* t = transform_; t; t = t->parent()) {
+        const GameObject& object = t->gameObject();
+        if (object.activityKnown_) {
+            above = object.activeInHierarchy_;
+            break;
+        }
+        if (!object.activeSelf_) highestInactive = &object;
+    }
+    // Then every object on the way learns its own answer: inactive up to that one, the rest as above.
+    bool underInactive = highestInactive != nullptr;
+    for (const Transform* t = transform_; t && !t->gameObject().activityKnown_; t = t->parent()) {
+        const GameObject& object = t->gameObject();
+        object.activeInHierarchy_ = !underInactive && above;
+        object.activityKnown_ = true;
+        if (&object == highestInactive) underInactive = false;
+    }
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    transform_->MarkStale(false, true);
     scene_->ActivityChanged(*this, wasActive);
 }
 

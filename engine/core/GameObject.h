@@ -26,7 +26,11 @@ class GameObject : public Object {
     bool IsTemplate() const { return template_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept until this object's or an ancestor's activity or parent changes.
+    bool activeInHierarchy() const {
+        if (!activityKnown_) LearnActivity();
+        return activeInHierarchy_;
+    }
     void SetActive(bool active);
 
     // Names from the root joined by "/".
@@ -53,6 +57,13 @@ class GameObject : public Object {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && t->Alive()) out.push_back(t);
     }
+    // The first live component of type T that `accept` takes, or nullptr; allocates nothing.
+    template <class T, class Accept>
+    T* FindComponent(Accept&& accept) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->Alive() && accept(*t)) return t;
+        return nullptr;
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -78,13 +89,18 @@ class GameObject : public Object {
 
   private:
     friend class Scene;
+    friend class Transform;
     GameObject(Scene& scene, std::string name, bool isTemplate);
     void MarkGone() { MarkDestroyed(); }
 
     Scene* scene_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    void LearnActivity() const;
+
     bool activeSelf_ = true;
+    mutable bool activeInHierarchy_ = true;
+    mutable bool activityKnown_ = false;  // unknown here means unknown in the whole subtree too
     bool template_ = false;
     bool destroyQueued_ = false;
 };

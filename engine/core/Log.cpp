@@ -10,7 +10,11 @@ struct LogState {
     int nextSink = 1;
     std::vector<std::pair<int, Log::Sink>> sinks;
     std::vector<Log::Line> lines;
+    std::vector<std::string> spare;  // buffers of dropped lines, reused by new ones
 };
+// Most lines fit: a dropped line's buffer then serves any later one.
+constexpr std::size_t kLineBuffer = 96;
+
 LogState& State() {
     static LogState state;
     return state;
@@ -20,8 +24,25 @@ LogState& State() {
 void Log::Write(Level level, std::string_view text) {
     auto& s = State();
     if (!s.enabled) return;
-    if (s.lines.size() >= kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 4);
-    s.lines.push_back({level, std::string(text)});
+    if (s.lines.size() >= kMaxLines) {
+        const auto dropped = s.lines.begin() + kMaxLines / 4;
+        for (auto it = s.lines.begin(); it != dropped; ++it)
+            if (it->text.capacity() >= kLineBuffer) s.spare.push_back(std::move(it->text));
+        s.lines.erase(s.lines.begin(), dropped);
+    }
+    // Short lines live inside the string itself; longer ones take a dropped line's roomy buffer, so
+    // a long-running game logs without allocating once lines start to drop.
+    std::string line;
+    if (text.size() > line.capacity()) {
+        if (!s.spare.empty()) {
+            line = std::move(s.spare.back());
+            s.spare.pop_back();
+        } else {
+            line.reserve(std::max(text.size(), kLineBuffer));
+        }
+    }
+    line.assign(text);
+    s.lines.push_back({level, std::move(line)});
     for (auto& [id, sink] : s.sinks) sink(level, text);
 }
 

@@ -94,25 +94,6 @@ void Scene::MoveRoot(GameObject& object, int index) {
     list.insert(list.begin() + index, &object);
 }
 
-struct Scene::VisitBuffer {
-    explicit VisitBuffer(Scene& owner) : scene(owner), list(Take(owner)) {}
-    ~VisitBuffer() {
-        list.clear();
-        --scene.visitDepth_;
-    }
-    VisitBuffer(const VisitBuffer&) = delete;
-    VisitBuffer& operator=(const VisitBuffer&) = delete;
-
-    static std::vector<Ref<Behaviour>>& Take(Scene& owner) {
-        // A deque keeps the outer levels' buffers in place while an inner one is added.
-        if (owner.visitDepth_ == owner.visitBuffers_.size()) owner.visitBuffers_.emplace_back();
-        return owner.visitBuffers_[owner.visitDepth_++];
-    }
-
-    Scene& scene;
-    std::vector<Ref<Behaviour>>& list;
-};
-
 template <class List>
 void Scene::CollectBehaviours(GameObject& root, List& out, bool activeOnly) const {
     if (activeOnly && !root.activeSelf()) return;
@@ -137,26 +118,38 @@ void Scene::Activate() {
         }
 }
 
+std::size_t Scene::PushBehaviours(GameObject& root, bool activeOnly) {
+    const std::size_t from = collected_.size();
+    CollectBehaviours(root, collected_, activeOnly);
+    for (std::size_t i = from; i < collected_.size(); ++i) calling_.emplace_back(collected_[i]);
+    collected_.resize(from);
+    return calling_.size();
+}
+
 void Scene::Awaken(GameObject& root) {
-    VisitBuffer buffer(*this);
-    std::vector<Ref<Behaviour>>& refs = buffer.list;
-    CollectBehaviours(root, refs, true);
-    for (auto& behaviour : refs)
-        if (behaviour && !behaviour->created_ && behaviour->gameObject().activeInHierarchy())
+    const std::size_t from = calling_.size();
+    const std::size_t to = PushBehaviours(root, true);
+    const CallingFrame frame{calling_, from};
+    for (std::size_t i = from; i < to; ++i)
+        if (Behaviour* behaviour = calling_[i].get();
+            behaviour && !behaviour->created_ && behaviour->gameObject().activeInHierarchy())
             Created(*behaviour);
-    for (auto& behaviour : refs)
-        if (behaviour && behaviour->IsActiveAndEnabled() && !behaviour->enableCalled_) {
+    for (std::size_t i = from; i < to; ++i)
+        if (Behaviour* behaviour = calling_[i].get();
+            behaviour && behaviour->IsActiveAndEnabled() && !behaviour->enableCalled_) {
             Enable(*behaviour);
             QueueStart(*behaviour);
         }
 }
 
 void Scene::Quiet(GameObject& root) {
-    VisitBuffer buffer(*this);
-    std::vector<Ref<Behaviour>>& refs = buffer.list;
-    CollectBehaviours(root, refs, false);
-    for (auto& behaviour : refs)
-        if (behaviour && behaviour->enableCalled_ && !behaviour->IsActiveAndEnabled()) Disable(*behaviour);
+    const std::size_t from = calling_.size();
+    const std::size_t to = PushBehaviours(root, false);
+    const CallingFrame frame{calling_, from};
+    for (std::size_t i = from; i < to; ++i)
+        if (Behaviour* behaviour = calling_[i].get();
+            behaviour && behaviour->enableCalled_ && !behaviour->IsActiveAndEnabled())
+            Disable(*behaviour);
 }
 
 void Scene::ActivityChanged(GameObject& object, bool wasActive) {
@@ -239,11 +232,16 @@ void Scene::RunLateFrame() {
 }
 
 void Scene::ForEachRunningBehaviour(GameObject& object, const std::function<void(Behaviour&)>& call) const {
-    std::vector<Ref<Behaviour>> found;
+    // Taken before the first call, so handlers that add or remove components do not change this round.
+    const std::size_t from = calling_.size();
     for (const auto& component : object.Components())
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) found.emplace_back(behaviour);
-    for (auto& behaviour : found)
-        if (behaviour && behaviour->started_ && behaviour->IsActiveAndEnabled()) call(*behaviour);
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) calling_.emplace_back(behaviour);
+    const std::size_t to = calling_.size();
+    const CallingFrame frame{calling_, from};
+    for (std::size_t i = from; i < to; ++i)
+        if (Behaviour* behaviour = calling_[i].get();
+            behaviour && behaviour->started_ && behaviour->IsActiveAndEnabled())
+            call(*behaviour);
 }
 
 void Scene::Destroy(GameObject& object) {

@@ -4,7 +4,6 @@
 // handlers are called), Task (coroutines on a behaviour); this file owns the objects and the order
 // of the handlers. The rule: keep objects through Ref, never a raw pointer across frames; Destroy
 // takes effect at the end of the frame, after which every Ref to the object reads as absent.
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,14 +101,21 @@ class Scene {
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> templateRoots_;
     std::vector<Behaviour*> behaviours_;  // created, in creation order; nulls removed at flush
+    // The behaviours a walk is calling, as a stack: a handler may start another walk. Kept between
+    // frames, so activating a pooled object or delivering a contact allocates nothing.
+    mutable std::vector<Ref<Behaviour>> calling_;
+    std::vector<Behaviour*> collected_;
+    // Pops what one walk pushed, however it ends.
+    struct CallingFrame {
+        std::vector<Ref<Behaviour>>& stack;
+        std::size_t from;
+        ~CallingFrame() { stack.resize(from); }
+    };
+    // Pushes the behaviours under root onto calling_ and returns the new top.
+    std::size_t PushBehaviours(GameObject& root, bool activeOnly);
     std::vector<Behaviour*> startQueue_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    // The behaviours an activity change visits, in buffers kept for reuse (one per nesting level, as
-    // handlers may change activity again), so showing and hiding pooled objects allocates nothing.
-    struct VisitBuffer;
-    std::deque<std::vector<Ref<Behaviour>>> visitBuffers_;
-    size_t visitDepth_ = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,9 @@ class Engine;
 class Subsystem {
   public:
     virtual ~Subsystem() = default;
+    // Subsystems at the edges of the frame (input, the preferences store) begin it before all the
+    // others and end it after them, and are destroyed last.
+    virtual bool AtFrameEdge() const { return false; }
     // First thing of a frame, once this frame's input is in: before any handler (interface events).
     virtual void BeginFrame() {}
     // Inside each fixed step, after the fixed-step handlers: simulate, then deliver contacts.

@@ -9,48 +9,91 @@
 
 namespace engine {
 
-Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+namespace {
+// Reused by the walks below, so a steady frame allocates nothing.
+thread_local std::vector<const Transform*> t_path;
+thread_local std::vector<Transform*> t_subtree;
+}  // namespace
+
+void Transform::Refresh() const {
+    // The stale transforms above are brought up to date first, from the top down, without recursion.
+    std::vector<const Transform*>& path = t_path;
+    path.clear();
+    for (const Transform* t = this; t && t->world_.stale; t = t->parent_) path.push_back(t);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const Transform* t = *it;
+        WorldCache& w = t->world_;
+        const Matrix4 local = glm::translate(Matrix4(1.0f), t->localPosition_) *
+                              glm::mat4_cast(t->localRotation_) * glm::scale(Matrix4(1.0f), t->localScale_);
+        if (const Transform* p = t->parent_) {
+            w.matrix = p->world_.matrix * local;
+            w.position = Vector3(p->world_.matrix * Vector4(t->localPosition_, 1.0f));
+            w.rotation = glm::normalize(p->world_.rotation * t->localRotation_);
+            w.lossyScale = p->world_.lossyScale * t->localScale_;
+        } else {
+            w.matrix = local;
+            w.position = t->localPosition_;
+            w.rotation = t->localRotation_;
+            w.lossyScale = t->localScale_;
+        }
+        w.stale = false;
+        w.inverseStale = true;
+    }
+}
+
+void Transform::MarkStale(bool pose, bool activity) {
+    std::vector<Transform*>& stack = t_subtree;
+    stack.clear();
+    stack.push_back(this);
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        // What is stale already is stale below too: that part of the subtree is done.
+        bool changed = false;
+        if (pose && !t->world_.stale) {
+            t->world_.stale = true;
+            changed = true;
+        }
+        if (activity && t->gameObject().activityKnown_) {
+            t->gameObject().activityKnown_ = false;
+            changed = true;
+        }
+        if (changed) stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+    }
 }
 
 Matrix4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    const WorldCache& w = World();
+    if (w.inverseStale) {
+        world_.inverse = glm::inverse(w.matrix);
+        world_.inverseStale = false;
+    }
+    return world_.inverse;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
+    return Vector3(World().matrix * Vector4(local, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
-}
-
-Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    World();
+    if (world_.inverseStale) worldToLocalMatrix();
+    return Vector3(world_.inverse * Vector4(world, 1.0f));
 }
 
 void Transform::SetPosition(const Vector3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    Moved();
 }
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
-}
-
-Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    Moved();
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees) {
     if (glm::length(axis) < 1e-9f) return;
-    localRotation_ =
-        glm::normalize(localRotation_ * glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)));
+    SetLocalRotation(localRotation_ * glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)));
 }
 
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
@@ -81,6 +124,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         newParent->AttachChild(*this, newParent->childCount());
     else
         owner.AttachRoot(self);
+    MarkStale(true, true);
 
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -89,6 +133,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
         localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                        safeDiv(worldScale.z, parentScale.z)};
+        Moved();
     }
     owner.ActivityChanged(self, wasActive);
 }

@@ -8,26 +8,40 @@
 namespace engine {
 
 // Position, rotation and scale of a game object relative to its parent, and the parent/child tree.
-// World values are derived from the parent chain on every read.
+// World values are computed once and kept until this transform or one above it changes: a change
+// marks its whole subtree stale, and a read of a stale value recomputes it (and the stale ones above
+// it) with the same arithmetic as a walk up the chain, so the results are the same to the bit.
 class Transform : public Component {
   public:
     const Vector3& localPosition() const { return localPosition_; }
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Moved();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        Moved();
+    }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return ToEuler(localRotation_); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = FromEuler(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        localRotation_ = FromEuler(degrees);
+        Moved();
+    }
 
-    Vector3 position() const;
+    Vector3 position() const { return World().position; }
     void SetPosition(const Vector3& world);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return World().rotation; }
     void SetRotation(const Quaternion& world);
     Vector3 eulerAngles() const { return ToEuler(rotation()); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(FromEuler(degrees)); }
     // Scale in world space, ignoring any skew the parent chain introduces.
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return World().lossyScale; }
 
     Vector3 forward() const { return rotation() * vec3::forward; }
     Vector3 right() const { return rotation() * vec3::right; }
@@ -39,7 +53,8 @@ class Transform : public Component {
     // Turns so that forward points at `target` (world space).
     void LookAt(const Vector3& target, const Vector3& worldUp = vec3::up);
 
-    Matrix4 localToWorldMatrix() const;
+    // By value, like the other world values: a copy does not change when the transform moves later.
+    Matrix4 localToWorldMatrix() const { return World().matrix; }
     Matrix4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
@@ -63,14 +78,36 @@ class Transform : public Component {
   private:
     friend class Scene;
     friend class GameObject;
+    struct WorldCache {
+        Matrix4 matrix{1.0f};
+        Matrix4 inverse{1.0f};
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 lossyScale{1, 1, 1};
+        bool stale = true;  // stale here means stale in the whole subtree too
+        bool inverseStale = true;
+    };
+
     void AttachChild(Transform& child, int index);
     void DetachChild(Transform& child);
+    const WorldCache& World() const {
+        if (world_.stale) Refresh();
+        return world_;
+    }
+    void Refresh() const;
+    void Moved() {
+        if (!world_.stale) MarkStale(true, false);
+    }
+    // Marks the world values (pose) and/or the hierarchy activity of this subtree stale. Iterative:
+    // a deep tree cannot overflow the stack.
+    void MarkStale(bool pose, bool activity);
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable WorldCache world_;
 };
 
 }  // namespace engine

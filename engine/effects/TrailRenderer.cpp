@@ -7,7 +7,9 @@
 namespace engine {
 
 void TrailRenderer::Sample(double now) {
-    while (!points_.empty() && now - points_.front().time >= time) points_.pop_front();
+    auto expired = points_.begin();
+    while (expired != points_.end() && now - expired->time >= time) ++expired;
+    points_.erase(points_.begin(), expired);
     if (!emitting || time <= 0) return;
     const Vector3 here = transform().position();
     if (points_.empty() || glm::length(here - points_.back().position) >= minVertexDistance)

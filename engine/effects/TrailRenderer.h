@@ -1,5 +1,5 @@
 #pragma once
-#include <deque>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
@@ -28,7 +28,7 @@ class TrailRenderer : public Behaviour {
     int positionCount() const { return static_cast<int>(points_.size()); }
     // Oldest first; throws std::out_of_range outside 0..positionCount()-1.
     Vector3 GetPosition(int index) const { return points_.at(static_cast<size_t>(index)).position; }
-    const std::deque<TrailPoint>& points() const { return points_; }
+    const std::vector<TrailPoint>& points() const { return points_; }
 
     // Drops expired points and, while emitting, lays the current position (the effects subsystem
     // calls it every frame with the scaled game time).
@@ -48,7 +48,7 @@ class TrailRenderer : public Behaviour {
     }
 
   private:
-    std::deque<TrailPoint> points_;
+    std::vector<TrailPoint> points_;  // oldest first; a vector, so a steady trail allocates nothing
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Engine.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -122,6 +124,11 @@ void Input::EndFrame() {
     keysDown_.clear();
     mouseDelta_ = {0, 0};
     wheel_ = 0;
+}
+
+Input& Engine::input() {
+    if (!input_) input_ = &Get<Input>();
+    return static_cast<Input&>(*input_);
 }
 
 }  // namespace engine

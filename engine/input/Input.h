@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Subsystem.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -21,8 +22,11 @@ struct Touch {
 // takes effect when the next frame begins, in order, and a finger begins or ends at most once a
 // frame: a touch that goes down and up between two frames is seen as begun in one frame and
 // ended in the next, so no tap is lost.
-class Input {
+class Input : public Subsystem {
   public:
+    Input() = default;
+    explicit Input(Engine&) {}
+
     // --- reading (game code)
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
@@ -53,9 +57,10 @@ class Input {
     // Wheel turns add up until the next frame begins; a non-finite turn is ignored.
     void MouseWheel(float notches);
 
-    // Frame boundaries, called by the engine.
-    void BeginFrame();
-    void EndFrame();
+    // Frame boundaries: what was fed takes effect first thing, and the frame's presses end last.
+    bool AtFrameEdge() const override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
 
   private:
     struct Pending {

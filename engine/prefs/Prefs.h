@@ -19,8 +19,9 @@ namespace engine {
 
 // The preferences store: 32-bit ints, 32-bit floats and strings under string keys.
 // Writes are visible at once. Each frame's changes are handed to a writer thread (Submit), which
-// writes them in one transaction, so the frame never waits for the disk; a killed process loses at
-// most the frame whose transaction was still being written. A second thread syncs the log about once
+// writes them in one transaction, so frames do not wait for the disk. At most one frame is on its
+// way at a time (a frame waits only if the previous one is still being written), so a killed process
+// loses at most that frame. A second thread syncs the log about once
 // a second, so a power cut loses at most that last second, and never corrupts the file.
 // A damaged or foreign file is moved aside and the store starts empty. The calls below are for one
 // thread (the main thread); the writer threads are the store's own.

@@ -46,11 +46,11 @@ bool Moves(const Rigidbody* body) {
 // what a part seems to weigh against a turn, so an impulse sized with this never overshoots.
 glm::mat3 InverseInertia(const Rigidbody& body) {
     const float mass = std::clamp(Clean(body.mass, 1.0f), 1e-3f, 1e6f);
-    for (BoxCollider* box : body.gameObject().GetComponents<BoxCollider>()) {
-        if (!box->enabled() || box->isTrigger) continue;
+    const BoxCollider* box = body.gameObject().FindComponent<BoxCollider>(
+        [](const BoxCollider& b) { return b.enabled() && !b.isTrigger; });
+    if (box) {
         const Vector3 size = glm::max(glm::abs(box->size * body.transform().lossyScale()), Vector3(1e-3f));
         if (Finite(size)) return glm::inverse(BoxInertia(mass, size, body.transform().rotation()));
-        break;
     }
     return glm::mat3(6.0f / mass);
 }

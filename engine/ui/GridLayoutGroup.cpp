@@ -32,7 +32,8 @@ int GridLayoutGroup::Columns(int children) const {
 }
 
 void GridLayoutGroup::Arrange() {
-    std::vector<RectTransform*> cells;
+    std::vector<RectTransform*>& cells = cells_;
+    cells.clear();
     for (Transform* child : transform().children())
         if (child->gameObject().activeSelf())
             if (auto* rect = child->gameObject().GetComponent<RectTransform>()) cells.push_back(rect);

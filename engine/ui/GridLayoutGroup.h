@@ -1,9 +1,13 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
+
+class RectTransform;
 
 enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
 
@@ -37,6 +41,9 @@ class GridLayoutGroup : public Behaviour {
         t.Field("constraint", &GridLayoutGroup::constraint);
         t.Field("constraintCount", &GridLayoutGroup::constraintCount);
     }
+
+  private:
+    std::vector<RectTransform*> cells_;  // kept between arrangements: arranging allocates nothing
 };
 
 }  // namespace engine

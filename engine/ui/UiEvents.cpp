@@ -1,4 +1,5 @@
 #include "engine/ui/UiEvents.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,11 +16,10 @@ namespace engine {
 namespace {
 
 // Sibling indices from the scene root down, for ordering canvases by their place in the hierarchy.
-std::vector<int> HierarchyPlace(const GameObject& object) {
-    std::vector<int> place;
+void HierarchyPlace(const GameObject& object, std::vector<int>& place) {
+    place.clear();
     for (const Transform* t = &object.transform(); t; t = t->parent()) place.push_back(t->GetSiblingIndex());
     std::reverse(place.begin(), place.end());
-    return place;
 }
 
 bool OverlayLike(const Canvas& canvas) {
@@ -88,28 +88,27 @@ void UiEvents::RemoveCanvas(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
 }
 
-std::vector<Canvas*> UiEvents::CanvasesTopFirst() {
-    struct Entry {
-        Canvas* canvas;
-        bool overlay;
-        std::vector<int> place;
-    };
-    std::vector<Entry> entries;
+const std::vector<Canvas*>& UiEvents::CanvasesTopFirst() {
+    std::size_t count = 0;
     for (const Ref<Canvas>& ref : canvases_) {
         Canvas* canvas = ref.get();
         if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->isRootCanvas()) continue;
-        entries.push_back({canvas, OverlayLike(*canvas), HierarchyPlace(canvas->gameObject())});
+        if (count == placed_.size()) placed_.emplace_back();
+        Placed& entry = placed_[count++];
+        entry.canvas = canvas;
+        entry.overlay = OverlayLike(*canvas);
+        HierarchyPlace(canvas->gameObject(), entry.place);
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const auto end = placed_.begin() + static_cast<std::ptrdiff_t>(count);
+    std::sort(placed_.begin(), end, [](const Placed& a, const Placed& b) {
         if (a.overlay != b.overlay) return a.overlay;
         if (a.canvas->sortingOrder != b.canvas->sortingOrder)
             return a.canvas->sortingOrder > b.canvas->sortingOrder;
         return a.place > b.place;
     });
-    std::vector<Canvas*> out;
-    out.reserve(entries.size());
-    for (const Entry& e : entries) out.push_back(e.canvas);
-    return out;
+    topFirst_.clear();
+    for (auto it = placed_.begin(); it != end; ++it) topFirst_.push_back(it->canvas);
+    return topFirst_;
 }
 
 void UiEvents::RefreshLayout() {

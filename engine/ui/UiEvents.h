@@ -52,8 +52,8 @@ class UiEvents : public Subsystem {
     // Canvases announce themselves while enabled.
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
-    // Active, enabled root canvases, top-most first.
-    std::vector<Canvas*> CanvasesTopFirst();
+    // Active, enabled root canvases, top-most first. Valid until the next call.
+    const std::vector<Canvas*>& CanvasesTopFirst();
 
     void BeginFrame() override;
     void Render() override;
@@ -63,8 +63,18 @@ class UiEvents : public Subsystem {
                             const Rect& parentRect, std::vector<Graphic*>& hits);
     static std::vector<Graphic*> HitsIn(Canvas& canvas, Vector2 screen);
 
+    // A root canvas and what orders it; kept between calls with their buffers, so ordering the
+    // canvases every frame allocates nothing.
+    struct Placed {
+        Canvas* canvas = nullptr;
+        bool overlay = false;
+        std::vector<int> place;  // sibling indices from the scene root down
+    };
+
     Engine* engine_;
     std::vector<Ref<Canvas>> canvases_;
+    std::vector<Placed> placed_;
+    std::vector<Canvas*> topFirst_;
     std::map<int, Ref<Button>> pressed_;  // finger id -> the button its touch began over (may be empty)
     long long processedFrame_ = -1;
 };

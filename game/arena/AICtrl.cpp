@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/effects/ParticleSystem.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"

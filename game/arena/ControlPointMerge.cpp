@@ -1,6 +1,7 @@
 // Merging and promotion: two workers of one level become one of the next level. Level-1 pairs
 // leave the close ring and come back as a level-2 worker in the first empty remote slot.
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "game/arena/AIData.h"
@@ -48,8 +49,10 @@ bool ControlPoint::JudgeRotate() {
         MaxSortingList.clear();
         return false;
     }
-    engine::Log::Info("remote workers " + std::to_string(MaxSortingList.size()) + " of " +
-                      std::to_string(RemotePointtList.size()) + " slots");
+    char line[64];  // this runs at every payment: formatted on the stack
+    std::snprintf(line, sizeof line, "remote workers %zu of %zu slots", MaxSortingList.size(),
+                  RemotePointtList.size());
+    engine::Log::Info(line);
     ScanLowestPair(MaxSortingList, IsCanfixRotate, [&](int level) {
         IsCanfixRotate = true;
         // A full remote ring merges its own lowest pair, which frees a slot there.

@@ -1,6 +1,7 @@
 #include "game/arena/Weapon.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"

@@ -1,5 +1,8 @@
 #include "game/framework/DataManager.h"
 
+#include <map>
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -20,10 +23,20 @@ void DataManager::OnCreate() {
     UpdateData();
 }
 
-std::string DataManager::SceneKey(std::string_view key) {
-    std::string scoped = engine::Engine::Current().scene().name();
-    scoped.append(key);
-    return scoped;
+const std::string& DataManager::SceneKey(std::string_view key) {
+    struct Cache {
+        std::string scene;
+        std::map<std::string, std::string, std::less<>> keys;  // nodes stay put: references stay valid
+    };
+    static Cache cache;
+    const std::string& scene = engine::Engine::Current().scene().name();
+    if (scene != cache.scene) {
+        cache.scene = scene;
+        cache.keys.clear();
+    }
+    auto it = cache.keys.find(key);
+    if (it == cache.keys.end()) it = cache.keys.emplace(std::string(key), scene + std::string(key)).first;
+    return it->second;
 }
 
 int DataManager::GetKey(std::string_view key) {

@@ -34,8 +34,9 @@ class DataManager : public BaseFuncManager {
     static GameData& UpdateData(const GameData* data = nullptr);
     static void GameDataInit();
 
-    // The scene-scoped form of a key: the active scene's name immediately followed by the key.
-    static std::string SceneKey(std::string_view key);
+    // The scene-scoped form of a key: the active scene's name immediately followed by the key. Made
+    // once per key and scene, so the balance written at every hit costs no allocation.
+    static const std::string& SceneKey(std::string_view key);
 };
 
 }  // namespace game

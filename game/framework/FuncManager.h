@@ -22,7 +22,7 @@ class FuncManager : public BaseBehaviour {
     template <class T>
     static T& GetManager() {
         FuncManager& registry = *instance;
-        const std::string name = engine::ShortTypeName(typeid(T));
+        static const std::string name = engine::ShortTypeName(typeid(T));  // named once, not per call
         auto it = registry.managerDict.find(name);
         if (it == registry.managerDict.end() || !it->second)
             throw engine::MissingKeyError("no service " + name + " in the registry");

@@ -6,6 +6,7 @@
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
 

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "game/economy/Bezier.h"

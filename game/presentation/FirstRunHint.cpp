@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/framework/DataManager.h"
 

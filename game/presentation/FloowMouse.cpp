@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Guid.h"
 #include "engine/platform/ScreenCapture.h"

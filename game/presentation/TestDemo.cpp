@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/economy/CoinManager.h"
 #include "game/framework/NameCode.h"

@@ -7,6 +7,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Canvas.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/input/ScreenLocator.h"
 #include "tests/engine/ui/UiFixture.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera/Camera.h"
+#include "engine/input/Input.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace engine::uitest {

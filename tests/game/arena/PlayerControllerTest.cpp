@@ -7,6 +7,7 @@
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"

@@ -11,6 +11,7 @@
 
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/camera/Camera.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"

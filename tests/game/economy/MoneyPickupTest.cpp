@@ -5,6 +5,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/arena/AICtrl.h"
 #include "game/economy/CoinManager.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "game/presentation/CameraFollow.h"
 #include "game/presentation/UICameraFor3D.h"
 #include "tests/game/GameTestFixture.h"

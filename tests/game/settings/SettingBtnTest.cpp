@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -1,0 +1,113 @@
+#pragma once
+// What the world keeps for each body, collider and joint of the scene, and for each contact on its
+// way to the handlers.
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/world/Poses.h"
+
+namespace engine::physics_detail {
+
+struct WorldState;
+struct BodySlot;
+struct ColliderSlot;
+
+enum class Kind { Body, Static, Trigger };
+
+// What the user pointer of every Bullet object we add points at.
+struct ObjectTag {
+    Kind kind = Kind::Static;
+    BodySlot* body = nullptr;          // Body: itself; Trigger: the attached body, if any
+    ColliderSlot* collider = nullptr;  // Static and Trigger: the one collider
+    uint32_t layers = 0;               // the layers of the colliders it holds
+};
+
+struct ColliderSlot {
+    WorldState* world = nullptr;
+    Collider* collider = nullptr;
+    ObjectTag tag;
+    bool placed = false;       // resolved at least once
+    BodySlot* body = nullptr;  // the attached body it was placed with
+    bool trigger = false;
+    int layer = 0;
+    Vector3 half{0, 0, 0};
+    Pose pose;   // world pose of the box centre
+    Pose local;  // in the body's space, for a solid collider on a body
+    Pose pushed;
+    std::unique_ptr<btBoxShape> shape;
+    // Static and trigger colliders are objects of their own; solid ones on a body are its children.
+    std::unique_ptr<btCollisionObject> object;
+    bool warned = false;
+};
+
+struct BodySlot {
+    WorldState* world = nullptr;
+    Rigidbody* rb = nullptr;
+    ObjectTag tag;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::unique_ptr<btRigidBody> body;  // none: to be built at the next sync
+    std::vector<ColliderSlot*> solids;  // child i of the compound
+    bool kinematic = false;
+    bool gravity = true;
+    float mass = 1;
+    int constraints = 0;
+    int layer = 0;
+    // Where the Bullet body sits in the object's unscaled space: at the centre of mass, and turned
+    // like the collider when there is just one, so that one box needs no compound.
+    Pose offset;
+    Vector3 linearFactor{1, 1, 1};
+    Vector3 angularFactor{1, 1, 1};
+    Pose last;  // the object's pose as we last left it
+    btTransform before;
+    Vector3 velocityBefore{0, 0, 0};
+    bool warned = false;
+};
+
+struct JointParams {
+    Vector3 anchor{0, 0, 0};
+    Vector3 connectedAnchor{0, 0, 0};  // only while not auto-configured
+    bool autoConfigure = true;
+    Vector3 axis{1, 0, 0};
+    Vector3 secondaryAxis{0, 1, 0};
+    std::array<ConfigurableJointMotion, 6> motions{};
+    std::array<float, 5> limits{};
+    bool enableCollision = false;
+    bool operator==(const JointParams&) const = default;
+};
+
+struct JointSlot {
+    ConfigurableJoint* joint = nullptr;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    bool configured = false;
+    BodySlot* own = nullptr;
+    BodySlot* connected = nullptr;
+    const Rigidbody* connectedIdentity = nullptr;
+    JointParams params;
+    Pose localA;  // the frame in the joint object's unscaled space
+    Pose localB;  // the frame in the connected body's unscaled space, or in the world
+    Pose jointPose;
+    bool linked = false;  // collisions between the two bodies switched off
+};
+
+struct PendingContact {
+    Ref<Collider> a, b;
+    Ref<Rigidbody> bodyA, bodyB;
+    bool trigger = false;
+    Vector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
+    std::vector<ContactPoint> points;  // as seen from a
+};
+
+using PairKey = std::pair<const Collider*, const Collider*>;
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,126 @@
+#pragma once
+// The Bullet world behind one PhysicsWorld and everything it keeps about the scene. Its work is
+// spread by concept: Removal.cpp, Building.cpp, Sync.cpp, Joints.cpp, Contacts.cpp.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/world/Slots.h"
+
+namespace engine::physics_detail {
+
+struct PairFilter : btOverlapFilterCallback {
+    explicit PairFilter(WorldState& state) : state(&state) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+    WorldState* state;
+};
+
+// Shapes of one compound body meet others only where the two colliders' layers may collide.
+bool ChildShapesMayMeet(const btCollisionShape* a, const btCollisionShape* b);
+
+struct WorldState {
+    WorldState();
+    ~WorldState();
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    std::array<uint32_t, 32> collides{};  // bit b of collides[a]: layers a and b collide
+    bool refilterAll = false;
+
+    std::vector<std::unique_ptr<BodySlot>> bodies;
+    std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    // Slots of colliders switched off, kept for the next one switched on: weapons do it all the time.
+    std::vector<std::unique_ptr<ColliderSlot>> spareColliders;
+    std::vector<std::unique_ptr<JointSlot>> joints;
+    std::vector<PairKey> touching;  // sorted
+    std::vector<PendingContact> pending;
+    std::size_t pendingCount = 0;  // the live part of `pending`; the rest keep their buffers
+
+    // Kept between steps with their buffers, so a steady step allocates nothing.
+    struct Touch {
+        ColliderSlot* a = nullptr;
+        ColliderSlot* b = nullptr;
+        float closest = 1e30f;
+        std::vector<ContactPoint> points;
+    };
+    std::vector<Touch> touches;
+    std::size_t touchCount = 0;
+    std::vector<PairKey> touchingNow;
+    std::vector<PendingContact> delivering;
+    Collision seenByA, seenByB;
+    struct WriteOrder {
+        int depth;
+        int index;
+        BodySlot* body;
+    };
+    std::vector<WriteOrder> writeOrder;
+
+    static BodySlot* SlotOf(const Rigidbody* rb) { return rb ? rb->slot_ : nullptr; }
+
+    static Vector3 VelocityOf(const ColliderSlot& c) { return c.body ? c.body->velocityBefore : vec3::zero; }
+
+    bool IsTouching(const PairKey& key) const {
+        return std::binary_search(touching.begin(), touching.end(), key);
+    }
+    bool LayersMeet(uint32_t a, uint32_t b) const {
+        for (int layer = 0; a; ++layer, a >>= 1)
+            if ((a & 1u) && (collides[static_cast<size_t>(layer)] & b)) return true;
+        return false;
+    }
+
+    // ---- taking things out of Bullet (Removal.cpp) -------------------------------------------------
+    void RemoveConstraint(JointSlot& j);
+    void Refilter(BodySlot& b);
+    // Removes the body from Bullet (with the joints that hold it); it is built again at the next sync.
+    void Dismantle(BodySlot& b);
+    void TakeOut(ColliderSlot& c);
+    void PurgePairs(const Collider* collider);
+
+    // ---- reading the scene and building (Building.cpp) ---------------------------------------------
+    void WarnOnce(bool& warned, const GameObject& object);
+    std::unique_ptr<btBoxShape> MakeBox(ColliderSlot& c);
+    void Resolve(ColliderSlot& c);
+    void Build(BodySlot& b);
+    void Build(ColliderSlot& c);
+
+    // ---- poses and the step (Sync.cpp) -------------------------------------------------------------
+    void Push(BodySlot& b);
+    void Push(ColliderSlot& c);
+    void Sync(bool forQuery);
+    void Prepare(float dt);
+    static int Depth(const Transform& t);
+    void WriteBack();
+
+    // ---- joints (Joints.cpp) -----------------------------------------------------------------------
+    static JointParams Snapshot(const ConfigurableJoint& j);
+    // Frames from the current poses and the (cleaned) fields; the auto anchor is written back.
+    void Configure(JointSlot& j);
+    void Limit(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& joint);
+    void Sync(JointSlot& j);
+
+    // ---- contacts and pair rules (Contacts.cpp) ----------------------------------------------------
+    static ColliderSlot* ColliderOf(const ObjectTag& tag, int index);
+    Touch& TouchOf(ColliderSlot* a, ColliderSlot* b);
+    PendingContact& NewPending();
+    void CollectContacts();
+    template <class Call>
+    static void Deliver(Collider& target, const Ref<Rigidbody>& body, const char* handler, const Call& call);
+    // The contact as one side sees it, written into a kept collision so its points reuse their buffer.
+    static void Seen(const PendingContact& c, bool fromA, Collision& collision);
+    void DeliverContacts();
+    // Pair rules: something must carry a body, a body never meets itself, two colliders
+    // that cannot move each other and are not triggers do not meet, and the layer matrix decides.
+    bool MayMeet(const ObjectTag& x, const ObjectTag& y) const;
+};
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,207 @@
+// The kept world values and hierarchy activity against a fresh walk up the parent chain, after each
+// kind of change, with every value read (and so kept) before the change.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+namespace {
+
+// The world values as a walk up the chain computes them, with the same arithmetic.
+Matrix4 WalkMatrix(const Transform& t) {
+    const Matrix4 local = glm::translate(Matrix4(1.0f), t.localPosition()) *
+                          glm::mat4_cast(t.localRotation()) * glm::scale(Matrix4(1.0f), t.localScale());
+    return t.parent() ? WalkMatrix(*t.parent()) * local : local;
+}
+Vector3 WalkPosition(const Transform& t) {
+    return t.parent() ? Vector3(WalkMatrix(*t.parent()) * Vector4(t.localPosition(), 1.0f))
+                      : t.localPosition();
+}
+Quaternion WalkRotation(const Transform& t) {
+    return t.parent() ? glm::normalize(WalkRotation(*t.parent()) * t.localRotation()) : t.localRotation();
+}
+Vector3 WalkScale(const Transform& t) {
+    return t.parent() ? WalkScale(*t.parent()) * t.localScale() : t.localScale();
+}
+bool WalkActive(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (!t->gameObject().activeSelf()) return false;
+    return true;
+}
+
+template <class T>
+bool Bitwise(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(Scene&)> change;
+};
+
+class TransformCacheTest : public ::testing::TestWithParam<Case> {
+  protected:
+    // Root > Arm > Hand > Finger, and a second root Other > Pad; turned, scaled and moved.
+    void SetUp() override {
+        engine_ = std::make_unique<Engine>(1, "Main");
+        auto make = [&](const char* name, Transform* parent, Vector3 p, Vector3 euler,
+                        Vector3 s) -> Transform& {
+            Transform& t = scene().CreateObject(name, parent).transform();
+            t.SetLocalPosition(p);
+            t.SetLocalEulerAngles(euler);
+            t.SetLocalScale(s);
+            all_.push_back(&t);
+            return t;
+        };
+        Transform& root = make("Root", nullptr, {1, 2, 3}, {10, 20, 30}, {2, 2, 2});
+        Transform& arm = make("Arm", &root, {0.5f, 0, 0}, {0, 45, 0}, {1, 0.5f, 1});
+        Transform& hand = make("Hand", &arm, {0.3f, 0.1f, 0}, {15, 0, 5}, {1, 1, 3});
+        make("Finger", &hand, {0.05f, 0, 0.01f}, {0, 0, 90}, {1, 1, 1});
+        Transform& other = make("Other", nullptr, {-4, 0, 1}, {0, 180, 0}, {1, 1, 1});
+        make("Pad", &other, {0, 1, 0}, {30, 0, 0}, {0.5f, 0.5f, 0.5f});
+    }
+    Scene& scene() { return engine_->scene(); }
+
+    void ReadAll() {
+        for (Transform* t : all_) {
+            (void)t->localToWorldMatrix();
+            (void)t->worldToLocalMatrix();
+            (void)t->position();
+            (void)t->rotation();
+            (void)t->lossyScale();
+            (void)t->gameObject().activeInHierarchy();
+        }
+    }
+
+    void ExpectAllAsWalked() {
+        for (Transform* t : all_) {
+            SCOPED_TRACE(t->gameObject().Path());
+            EXPECT_TRUE(Bitwise(t->localToWorldMatrix(), WalkMatrix(*t)));
+            EXPECT_TRUE(Bitwise(t->worldToLocalMatrix(), glm::inverse(WalkMatrix(*t))));
+            EXPECT_TRUE(Bitwise(t->position(), WalkPosition(*t)));
+            EXPECT_TRUE(Bitwise(t->rotation(), WalkRotation(*t)));
+            EXPECT_TRUE(Bitwise(t->lossyScale(), WalkScale(*t)));
+            EXPECT_TRUE(Bitwise(t->TransformPoint({1, 2, 3}), Vector3(WalkMatrix(*t) * Vector4(1, 2, 3, 1))));
+            EXPECT_EQ(t->gameObject().activeInHierarchy(), WalkActive(t->gameObject()));
+        }
+    }
+
+    std::unique_ptr<Engine> engine_;
+    std::vector<Transform*> all_;
+};
+
+Transform& T(Scene& scene, const char* path) {
+    return scene.Find(path)->transform();
+}
+
+TEST_P(TransformCacheTest, KeptValuesFollowTheChange) {
+    ReadAll();
+    GetParam().change(scene());
+    ExpectAllAsWalked();
+    // A second change of the same kind, on values kept again in between.
+    ReadAll();
+    GetParam().change(scene());
+    ExpectAllAsWalked();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TransformCacheTest,
+    ::testing::Values(
+        Case{
+            "RootMoved",
+            [](Scene& s) { T(s, "Root").SetLocalPosition(T(s, "Root").localPosition() + Vector3(1, 0, 0)); }},
+        Case{"RootTurned",
+             [](Scene& s) {
+                 T(s, "Root").SetLocalEulerAngles({5, 70, 0});
+             }},
+        Case{"RootScaled", [](Scene& s) { T(s, "Root").SetLocalScale(T(s, "Root").localScale() * 1.5f); }},
+        Case{"MiddleScaledByZero",
+             [](Scene& s) {
+                 T(s, "Root/Arm").SetLocalScale({0, 1, 1});
+             }},
+        Case{"LeafPlacedInTheWorld",
+             [](Scene& s) {
+                 T(s, "Root/Arm/Hand/Finger").SetPosition({3, 3, 3});
+                 T(s, "Root/Arm/Hand/Finger").SetRotation(FromEuler({0, 10, 0}));
+             }},
+        Case{"MiddlePlacedInTheWorld",
+             [](Scene& s) { T(s, "Root/Arm").SetPosition(T(s, "Root/Arm").position() + Vector3(0, 1, 0)); }},
+        Case{"LookAt",
+             [](Scene& s) {
+                 T(s, "Root/Arm/Hand").LookAt({0, 10, 0});
+             }},
+        Case{"ReparentedKeepingTheWorldPose",
+             [](Scene& s) {
+                 Transform& hand = T(s, s.Find("Root/Arm/Hand") ? "Root/Arm/Hand" : "Other/Pad/Hand");
+                 hand.SetParent(
+                     hand.parent()->gameObject().name == "Arm" ? &T(s, "Other/Pad") : &T(s, "Root/Arm"),
+                     true);
+             }},
+        Case{"ReparentedKeepingTheLocalValues",
+             [](Scene& s) {
+                 Transform& arm = T(s, s.Find("Root/Arm") ? "Root/Arm" : "Other/Arm");
+                 arm.SetParent(arm.parent()->gameObject().name == "Root" ? &T(s, "Other") : &T(s, "Root"),
+                               false);
+             }},
+        Case{"ReparentedToTheRoot",
+             [](Scene& s) {
+                 if (GameObject* hand = s.Find("Root/Arm/Hand"))
+                     hand->transform().SetParent(nullptr);
+                 else
+                     s.Find("Hand")->transform().SetParent(&T(s, "Root/Arm"));
+             }},
+        Case{"AncestorDeactivatedThenBack",
+             [](Scene& s) { s.Find("Root/Arm")->SetActive(!s.Find("Root/Arm")->activeSelf()); }},
+        Case{"LeafDeactivatedUnderAnInactiveAncestor",
+             [](Scene& s) {
+                 s.Find("Root")->SetActive(false);
+                 GameObject& finger = *s.Find("Root/Arm/Hand/Finger");
+                 finger.SetActive(!finger.activeSelf());
+             }},
+        Case{"MovedUnderAnInactiveParentAndOut",
+             [](Scene& s) {
+                 s.Find("Other")->SetActive(false);
+                 Transform& hand = T(s, s.Find("Root/Arm/Hand") ? "Root/Arm/Hand" : "Other/Hand");
+                 hand.SetParent(hand.parent()->gameObject().name == "Arm" ? &T(s, "Other")
+                                                                          : &T(s, "Root/Arm"));
+             }}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Nothing walks the chain by recursion: a very deep one is read, moved and read again.
+TEST(TransformCacheDepthTest, AVeryDeepChainIsReadWithoutRecursion) {
+    Engine engine(1, "Main");
+    constexpr int kDepth = 30'000;
+    Transform* parent = nullptr;
+    std::vector<GameObject*> chain;
+    for (int i = 0; i < kDepth; ++i) {
+        GameObject& object = engine.scene().CreateObject("Link", parent);
+        object.transform().SetLocalPosition({0, 1, 0});
+        parent = &object.transform();
+        chain.push_back(&object);
+    }
+    EXPECT_EQ(parent->position().y, static_cast<float>(kDepth));
+    EXPECT_TRUE(chain.back()->activeInHierarchy());
+    chain.front()->transform().SetLocalPosition({0, 2, 0});
+    // Near the leaf: the scene's own enable and disable walks go down the subtree that changed.
+    chain[kDepth - 2]->SetActive(false);
+    EXPECT_EQ(parent->position().y, static_cast<float>(kDepth + 1));
+    EXPECT_FALSE(chain.back()->activeInHierarchy());
+    EXPECT_TRUE(chain[kDepth - 3]->activeInHierarchy());
+    // The scene's teardown walks recursively (loaded files are kept shallow); flatten the chain first.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->transform().SetParent(nullptr);
+}
+
+}  // namespace
+}  // namespace engine
