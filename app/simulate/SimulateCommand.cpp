@@ -128,6 +128,9 @@ CLI::App& AddSimulateCommand(CLI::App& cli, SimulateOptions& o) {
 }
 
 int RunSimulate(const SimulateOptions& options, const fs::path& assets) {
+    // The range checks let a NaN through: it compares false with both bounds.
+    if (!std::isfinite(options.minutes)) return Refuse("--minutes must be a number");
+    if (!std::isfinite(options.tapsPerSecond)) return Refuse("--taps-per-second must be a number");
     const fs::path script = ReportScript(assets);
     if (!options.child) {
         if (!fs::exists(script)) return Refuse("the report script " + script.string() + " is missing");

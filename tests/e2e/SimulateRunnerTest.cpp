@@ -55,6 +55,8 @@ TEST_F(SimulateTest, BadInputIsRefusedInOneLineAndWritesNothing) {
         {"--policy", "lazy"},
         {"--minutes", "0"},
         {"--runs", "0"},
+        {"--minutes", "nan"},
+        {"--taps-per-second", "nan"},
         {"--set", "UI/Nowhere:UpgradePanel.AddPeopleratio=1.3"},
         {"--set", "UI/UpgradePanel:UpgradePanel.Nothing=1"},
         {"--set", "UI/UpgradePanel:UpgradePanel.AddPeopleratio"},
