@@ -49,6 +49,8 @@ void WorldState::Resolve(ColliderSlot& c) {
         if (c.body && !c.trigger) Dismantle(*c.body);
         TakeOut(c);
         if (body && !trigger) Dismantle(*body);
+        // A collider switched on again keeps its box while its size is the same to the bit.
+        const bool sameBox = c.shape && half == c.half;
         c.placed = true;
         c.body = body;
         c.trigger = trigger;
@@ -56,7 +58,7 @@ void WorldState::Resolve(ColliderSlot& c) {
         c.half = half;
         c.pose = pose;
         if (body) c.local = WorldPose(body->rb->transform()).Inverse() * pose;
-        c.shape = MakeBox(c);
+        if (!sameBox) c.shape = MakeBox(c);
         return;
     }
     const bool reshaped = !Near(half, c.half) || layer != c.layer;
@@ -176,16 +178,27 @@ void WorldState::Build(BodySlot& b) {
 
 void WorldState::Build(ColliderSlot& c) {
     if (!c.pose.Finite() || !c.shape) return;
-    c.object = std::make_unique<btCollisionObject>();
+    if (c.kept) {
+        // Back into the world as a new object would come: what Bullet changed on it is reset.
+        c.object = std::move(c.kept);
+        c.object->setIslandTag(-1);
+        c.object->setCompanionId(-1);
+        c.object->setDeactivationTime(0);
+        c.object->setHitFraction(1);
+        c.object->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        c.object->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        c.object = std::make_unique<btCollisionObject>();
+    }
     btCollisionObject& object = *c.object;
     object.setCollisionShape(c.shape.get());
     if (c.trigger) {
         object.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                  btCollisionObject::CF_KINEMATIC_OBJECT);
-        object.setActivationState(DISABLE_DEACTIVATION);
+        object.forceActivationState(DISABLE_DEACTIVATION);
     } else {
         object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-        object.setActivationState(ISLAND_SLEEPING);
+        object.forceActivationState(ISLAND_SLEEPING);
     }
     const btTransform start = ToBt(c.pose);
     object.setWorldTransform(start);

@@ -47,6 +47,9 @@ struct ColliderSlot {
     std::unique_ptr<btBoxShape> shape;
     // Static and trigger colliders are objects of their own; solid ones on a body are its children.
     std::unique_ptr<btCollisionObject> object;
+    // Taken out of the world but kept: switching on again adds it back instead of building one.
+    std::unique_ptr<btCollisionObject> kept;
+    bool parked = false;  // switched off; the collider keeps the slot
     bool warned = false;
 };
 

@@ -41,6 +41,8 @@ struct WorldState {
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
     // Slots of colliders switched off, kept for the next one switched on: weapons do it all the time.
     std::vector<std::unique_ptr<ColliderSlot>> spareColliders;
+    // Slots of colliders switched off, still theirs: weapons switch on and off all the time.
+    std::vector<std::unique_ptr<ColliderSlot>> parkedColliders;
     std::vector<std::unique_ptr<JointSlot>> joints;
     std::vector<PairKey> touching;  // sorted
     std::vector<PendingContact> pending;
@@ -83,7 +85,10 @@ struct WorldState {
     void Refilter(BodySlot& b);
     // Removes the body from Bullet (with the joints that hold it); it is built again at the next sync.
     void Dismantle(BodySlot& b);
+    // Takes the object out of the world and keeps it for the next Build.
     void TakeOut(ColliderSlot& c);
+    // Back to a never placed slot, keeping its shape (and half size) and its kept object.
+    static void Unplace(ColliderSlot& c);
     void PurgePairs(const Collider* collider);
 
     // ---- reading the scene and building (Building.cpp) ---------------------------------------------
