@@ -34,11 +34,20 @@ void WorldState::Resolve(ColliderSlot& c) {
     const bool trigger = collider.isTrigger;
     const Collider::LocalBox box = collider.Box();
     const Transform& t = collider.transform();
+    const int layer = std::clamp(collider.gameObject().layer, 0, 31);
+    const uint32_t version = t.worldVersion();
+    const uint32_t bodyVersion = body ? body->rb->transform().worldVersion() : 0;
+    if (c.placed && body == c.body && trigger == c.trigger && layer == c.layer && version == c.seenVersion &&
+        bodyVersion == c.seenBodyVersion && box.center == c.boxCenter && box.size == c.boxSize)
+        return;
+    c.seenVersion = version;
+    c.seenBodyVersion = bodyVersion;
+    c.boxCenter = box.center;
+    c.boxSize = box.size;
     Vector3 half = glm::abs(box.size * t.lossyScale()) * 0.5f;
     if (!Finite(half)) half = vec3::zero;
     half = glm::max(half, Vector3(kMinHalfExtent));
     const Pose pose{t.TransformPoint(box.center), t.rotation()};
-    const int layer = std::clamp(collider.gameObject().layer, 0, 31);
     if (!pose.Finite()) {
         WarnOnce(c.warned, collider.gameObject());
         return;
@@ -174,6 +183,7 @@ void WorldState::Build(BodySlot& b) {
     body.setUserPointer(&b.tag);
     world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.last = pose;
+    b.lastVersion = rb.transform().worldVersion();
 }
 
 void WorldState::Build(ColliderSlot& c) {
