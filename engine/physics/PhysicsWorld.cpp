@@ -135,7 +135,14 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
 
 void PhysicsWorld::Add(Rigidbody& body) {
     if (body.slot_) return;
-    auto slot = std::make_unique<BodySlot>();
+    auto& spare = state_->spareBodies;
+    std::unique_ptr<BodySlot> slot;
+    if (spare.empty()) {
+        slot = std::make_unique<BodySlot>();
+    } else {
+        slot = std::move(spare.back());
+        spare.pop_back();
+    }
     slot->world = state_.get();
     slot->rb = &body;
     body.slot_ = slot.get();
@@ -165,7 +172,13 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     body.ClearMotion();
     body.slot_ = nullptr;
     body.world_ = nullptr;
-    std::erase_if(s.bodies, [&](const auto& owned) { return owned.get() == slot; });
+    const auto owned = std::find_if(s.bodies.begin(), s.bodies.end(),
+                                    [&](const auto& entry) { return entry.get() == slot; });
+    std::vector<ColliderSlot*> solids = std::move(slot->solids);  // empty, its buffer kept
+    *slot = BodySlot{};
+    slot->solids = std::move(solids);
+    s.spareBodies.push_back(std::move(*owned));
+    s.bodies.erase(owned);
 }
 
 void PhysicsWorld::Add(Collider& collider) {

@@ -38,6 +38,8 @@ struct WorldState {
     bool refilterAll = false;
 
     std::vector<std::unique_ptr<BodySlot>> bodies;
+    // Slots of bodies switched off, kept for the next one switched on: thrown weapons come and go.
+    std::vector<std::unique_ptr<BodySlot>> spareBodies;
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
     // Slots of colliders switched off, kept for the next one switched on: weapons do it all the time.
     std::vector<std::unique_ptr<ColliderSlot>> spareColliders;
