@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/world/BulletMemory.h"
 #include "engine/physics/world/Slots.h"
 
 namespace engine::physics_detail {
@@ -28,6 +29,7 @@ struct WorldState {
     WorldState();
     ~WorldState();
 
+    BulletPools pools;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
