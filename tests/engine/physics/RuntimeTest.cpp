@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <bullet/LinearMath/btAlignedAllocator.h>
+
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsFixture.h"
 
@@ -182,6 +184,30 @@ TEST_F(PhysicsRuntimeTest, ColliderDestroyedOrOutlivingTheWorldWhileSwitchedOff)
     EXPECT_TRUE(log.triggers.empty());
     EXPECT_TRUE(log.collisions.empty());
 }  // the wall's collider is still switched off when the world goes
+
+// Bullet's memory comes from the world's pools: every block keeps Bullet's alignment and its size.
+TEST_F(PhysicsRuntimeTest, BulletBlocksFromThePoolsAreAlignedAndWhole) {
+    struct Ask {
+        size_t size;
+        int alignment;
+    };
+    for (int round = 0; round < 2; ++round) {  // the second round takes freed blocks again
+        const std::vector<Ask> asks{{1, 16}, {24, 16}, {100, 16}, {1000, 64}, {70000, 16}, {48, 128}};
+        std::vector<unsigned char*> blocks;
+        for (size_t i = 0; i < asks.size(); ++i) {
+            auto* block = static_cast<unsigned char*>(btAlignedAlloc(asks[i].size, asks[i].alignment));
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % static_cast<uintptr_t>(asks[i].alignment), 0u);
+            std::memset(block, static_cast<int>(i + 1), asks[i].size);
+            blocks.push_back(block);
+        }
+        // No block overlaps another (or the sizes kept in front of them).
+        for (size_t i = 0; i < blocks.size(); ++i)
+            for (size_t k = 0; k < asks[i].size; ++k) ASSERT_EQ(blocks[i][k], i + 1) << i;
+        for (unsigned char* block : blocks) btAlignedFree(block);
+    }
+    btAlignedFree(nullptr);
+}
 
 class Demolisher : public Behaviour {
   public:
