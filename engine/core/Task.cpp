@@ -1,6 +1,7 @@
 #include "engine/core/Task.h"
 
 #include <algorithm>
+#include <memory_resource>
 
 #include "engine/core/Component.h"
 #include "engine/core/Dispatch.h"
@@ -14,7 +15,20 @@ Engine* g_resuming = nullptr;
 const Time& ClockOf() {
     return g_resuming ? g_resuming->time() : Engine::Current().time();
 }
+
+std::pmr::synchronized_pool_resource& FramePool() {
+    // Never destroyed: a task may outlive the statics.
+    static auto* pool = new std::pmr::synchronized_pool_resource();
+    return *pool;
+}
 }  // namespace
+
+void* Task::promise_type::operator new(std::size_t size) {
+    return FramePool().allocate(size, alignof(std::max_align_t));
+}
+void Task::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    FramePool().deallocate(frame, size, alignof(std::max_align_t));
+}
 
 std::suspend_always Task::promise_type::await_transform(WaitForSeconds wait) {
     wake = {Wake::Kind::Scaled, ClockOf().time + wait.seconds, 0, nullptr};

@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -52,6 +53,10 @@ class Task {
         std::suspend_always await_transform(WaitForSecondsRealtime wait);
         std::suspend_always await_transform(NextFrame);
         std::suspend_always await_transform(WaitUntil wait);
+
+        // Frames come from a pool of reused blocks: game handlers start short tasks all the time.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Task() = default;

@@ -38,6 +38,7 @@ void Transform::Refresh() const {
         }
         w.stale = false;
         w.inverseStale = true;
+        ++w.version;
     }
 }
 

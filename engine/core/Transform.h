@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,8 @@ class Transform : public Component {
     void SetEulerAngles(const Vector3& degrees) { SetRotation(FromEuler(degrees)); }
     // Scale in world space, ignoring any skew the parent chain introduces.
     Vector3 lossyScale() const { return World().lossyScale; }
+    // Goes up whenever the world values are recomputed: the same number means the same world values.
+    uint32_t worldVersion() const { return World().version; }
 
     Vector3 forward() const { return rotation() * vec3::forward; }
     Vector3 right() const { return rotation() * vec3::right; }
@@ -86,6 +89,7 @@ class Transform : public Component {
         Vector3 lossyScale{1, 1, 1};
         bool stale = true;  // stale here means stale in the whole subtree too
         bool inverseStale = true;
+        uint32_t version = 0;
     };
 
     void AttachChild(Transform& child, int index);

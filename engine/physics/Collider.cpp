@@ -9,7 +9,7 @@
 namespace engine {
 
 Collider::~Collider() {
-    if (world_) world_->Remove(*this);
+    if (world_) world_->Release(*this);
 }
 
 void Collider::OnEnable() {

@@ -135,7 +135,14 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
 
 void PhysicsWorld::Add(Rigidbody& body) {
     if (body.slot_) return;
-    auto slot = std::make_unique<BodySlot>();
+    auto& spare = state_->spareBodies;
+    std::unique_ptr<BodySlot> slot;
+    if (spare.empty()) {
+        slot = std::make_unique<BodySlot>();
+    } else {
+        slot = std::move(spare.back());
+        spare.pop_back();
+    }
     slot->world = state_.get();
     slot->rb = &body;
     body.slot_ = slot.get();
@@ -165,40 +172,65 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     body.ClearMotion();
     body.slot_ = nullptr;
     body.world_ = nullptr;
-    std::erase_if(s.bodies, [&](const auto& owned) { return owned.get() == slot; });
+    const auto owned = std::find_if(s.bodies.begin(), s.bodies.end(),
+                                    [&](const auto& entry) { return entry.get() == slot; });
+    std::vector<ColliderSlot*> solids = std::move(slot->solids);  // empty, its buffer kept
+    *slot = BodySlot{};
+    slot->solids = std::move(solids);
+    s.spareBodies.push_back(std::move(*owned));
+    s.bodies.erase(owned);
 }
 
 void PhysicsWorld::Add(Collider& collider) {
-    if (collider.slot_) return;
-    auto& spare = state_->spareColliders;
+    auto& s = *state_;
     std::unique_ptr<ColliderSlot> slot;
-    if (spare.empty()) {
+    if (ColliderSlot* parked = collider.slot_) {
+        if (!parked->parked) return;
+        const auto owned = std::find_if(s.parkedColliders.begin(), s.parkedColliders.end(),
+                                        [&](const auto& entry) { return entry.get() == parked; });
+        slot = std::move(*owned);
+        s.parkedColliders.erase(owned);
+        slot->parked = false;
+    } else if (s.spareColliders.empty()) {
         slot = std::make_unique<ColliderSlot>();
     } else {
-        slot = std::move(spare.back());
-        spare.pop_back();
+        slot = std::move(s.spareColliders.back());
+        s.spareColliders.pop_back();
     }
     slot->world = state_.get();
     slot->collider = &collider;
     collider.slot_ = slot.get();
     collider.world_ = this;
-    state_->colliders.push_back(std::move(slot));
+    s.colliders.push_back(std::move(slot));
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
     ColliderSlot* slot = collider.slot_;
-    if (!slot) return;
+    if (!slot || slot->parked) return;
     auto& s = *state_;
     s.PurgePairs(&collider);
     s.TakeOut(*slot);
     if (slot->body && !slot->trigger) s.Dismantle(*slot->body);
+    const auto owned = std::find_if(s.colliders.begin(), s.colliders.end(),
+                                    [&](const auto& entry) { return entry.get() == slot; });
+    physics_detail::WorldState::Unplace(*slot);
+    slot->parked = true;
+    s.parkedColliders.push_back(std::move(*owned));
+    s.colliders.erase(owned);
+}
+
+void PhysicsWorld::Release(Collider& collider) {
+    Remove(collider);
+    ColliderSlot* slot = collider.slot_;
+    if (!slot) return;
+    auto& s = *state_;
     collider.slot_ = nullptr;
     collider.world_ = nullptr;
-    const auto owned = std::find_if(s.colliders.begin(), s.colliders.end(),
+    const auto owned = std::find_if(s.parkedColliders.begin(), s.parkedColliders.end(),
                                     [&](const auto& entry) { return entry.get() == slot; });
     *slot = ColliderSlot{};  // as new: its shape and object go now
     s.spareColliders.push_back(std::move(*owned));
-    s.colliders.erase(owned);
+    s.parkedColliders.erase(owned);
 }
 
 void PhysicsWorld::Add(ConfigurableJoint& joint) {

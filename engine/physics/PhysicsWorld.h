@@ -54,7 +54,10 @@ class PhysicsWorld : public Subsystem {
     void Add(Rigidbody& body);
     void Remove(Rigidbody& body);
     void Add(Collider& collider);
+    // Switched off: out of the world, its Bullet objects kept for switching on again.
     void Remove(Collider& collider);
+    // Gone for good.
+    void Release(Collider& collider);
     void Add(ConfigurableJoint& joint);
     void Remove(ConfigurableJoint& joint);
 

@@ -5,9 +5,8 @@
 
 namespace game {
 
-void BaseBehaviour::TweenForDelay(float delayedTimer, std::function<void()> action, int loopTimes) {
-    engine::TweenDelayedCall(
-        delayedTimer, [action = std::move(action)] { action(); }, loopTimes);
+void BaseBehaviour::TweenForDelay(float delayedTimer, engine::TweenCallback action, int loopTimes) {
+    engine::TweenDelayedCall(delayedTimer, std::move(action), loopTimes);
 }
 
 void BaseBehaviour::TweenForDelay(float delayedTimer, int& loopTimes) {

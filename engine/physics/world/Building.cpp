@@ -34,11 +34,20 @@ void WorldState::Resolve(ColliderSlot& c) {
     const bool trigger = collider.isTrigger;
     const Collider::LocalBox box = collider.Box();
     const Transform& t = collider.transform();
+    const int layer = std::clamp(collider.gameObject().layer, 0, 31);
+    const uint32_t version = t.worldVersion();
+    const uint32_t bodyVersion = body ? body->rb->transform().worldVersion() : 0;
+    if (c.placed && body == c.body && trigger == c.trigger && layer == c.layer && version == c.seenVersion &&
+        bodyVersion == c.seenBodyVersion && box.center == c.boxCenter && box.size == c.boxSize)
+        return;
+    c.seenVersion = version;
+    c.seenBodyVersion = bodyVersion;
+    c.boxCenter = box.center;
+    c.boxSize = box.size;
     Vector3 half = glm::abs(box.size * t.lossyScale()) * 0.5f;
     if (!Finite(half)) half = vec3::zero;
     half = glm::max(half, Vector3(kMinHalfExtent));
     const Pose pose{t.TransformPoint(box.center), t.rotation()};
-    const int layer = std::clamp(collider.gameObject().layer, 0, 31);
     if (!pose.Finite()) {
         WarnOnce(c.warned, collider.gameObject());
         return;
@@ -49,6 +58,8 @@ void WorldState::Resolve(ColliderSlot& c) {
         if (c.body && !c.trigger) Dismantle(*c.body);
         TakeOut(c);
         if (body && !trigger) Dismantle(*body);
+        // A collider switched on again keeps its box while its size is the same to the bit.
+        const bool sameBox = c.shape && half == c.half;
         c.placed = true;
         c.body = body;
         c.trigger = trigger;
@@ -56,7 +67,7 @@ void WorldState::Resolve(ColliderSlot& c) {
         c.half = half;
         c.pose = pose;
         if (body) c.local = WorldPose(body->rb->transform()).Inverse() * pose;
-        c.shape = MakeBox(c);
+        if (!sameBox) c.shape = MakeBox(c);
         return;
     }
     const bool reshaped = !Near(half, c.half) || layer != c.layer;
@@ -172,20 +183,32 @@ void WorldState::Build(BodySlot& b) {
     body.setUserPointer(&b.tag);
     world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.last = pose;
+    b.lastVersion = rb.transform().worldVersion();
 }
 
 void WorldState::Build(ColliderSlot& c) {
     if (!c.pose.Finite() || !c.shape) return;
-    c.object = std::make_unique<btCollisionObject>();
+    if (c.kept) {
+        // Back into the world as a new object would come: what Bullet changed on it is reset.
+        c.object = std::move(c.kept);
+        c.object->setIslandTag(-1);
+        c.object->setCompanionId(-1);
+        c.object->setDeactivationTime(0);
+        c.object->setHitFraction(1);
+        c.object->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        c.object->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        c.object = std::make_unique<btCollisionObject>();
+    }
     btCollisionObject& object = *c.object;
     object.setCollisionShape(c.shape.get());
     if (c.trigger) {
         object.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                  btCollisionObject::CF_KINEMATIC_OBJECT);
-        object.setActivationState(DISABLE_DEACTIVATION);
+        object.forceActivationState(DISABLE_DEACTIVATION);
     } else {
         object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-        object.setActivationState(ISLAND_SLEEPING);
+        object.forceActivationState(ISLAND_SLEEPING);
     }
     const btTransform start = ToBt(c.pose);
     object.setWorldTransform(start);

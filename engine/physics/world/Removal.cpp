@@ -30,7 +30,17 @@ void WorldState::Dismantle(BodySlot& b) {
 void WorldState::TakeOut(ColliderSlot& c) {
     if (!c.object) return;
     world.removeCollisionObject(c.object.get());
-    c.object.reset();
+    c.kept = std::move(c.object);
+}
+
+void WorldState::Unplace(ColliderSlot& c) {
+    ColliderSlot fresh;
+    fresh.world = c.world;
+    fresh.collider = c.collider;
+    fresh.half = c.half;
+    fresh.shape = std::move(c.shape);
+    fresh.kept = std::move(c.kept);
+    c = std::move(fresh);
 }
 
 void WorldState::PurgePairs(const Collider* collider) {

@@ -44,9 +44,17 @@ struct ColliderSlot {
     Pose pose;   // world pose of the box centre
     Pose local;  // in the body's space, for a solid collider on a body
     Pose pushed;
+    // What the last resolve read: while none of it changed, resolving again would change nothing.
+    Vector3 boxCenter{0, 0, 0};
+    Vector3 boxSize{0, 0, 0};
+    uint32_t seenVersion = 0;
+    uint32_t seenBodyVersion = 0;
     std::unique_ptr<btBoxShape> shape;
     // Static and trigger colliders are objects of their own; solid ones on a body are its children.
     std::unique_ptr<btCollisionObject> object;
+    // Taken out of the world but kept: switching on again adds it back instead of building one.
+    std::unique_ptr<btCollisionObject> kept;
+    bool parked = false;  // switched off; the collider keeps the slot
     bool warned = false;
 };
 
@@ -68,7 +76,8 @@ struct BodySlot {
     Pose offset;
     Vector3 linearFactor{1, 1, 1};
     Vector3 angularFactor{1, 1, 1};
-    Pose last;  // the object's pose as we last left it
+    Pose last;                 // the object's pose as we last left it
+    uint32_t lastVersion = 0;  // the transform's world version when `last` was taken
     btTransform before;
     Vector3 velocityBefore{0, 0, 0};
     bool warned = false;

@@ -10,6 +10,9 @@ void WorldState::Push(BodySlot& b) {
     if (!b.body) return;
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
+    const uint32_t version = rb.transform().worldVersion();
+    // A kinematic body the game did not move stays where Bullet has it.
+    if (b.kinematic && version == b.lastVersion) return;
     const Pose pose = WorldPose(rb.transform());
     if (!pose.Finite()) {
         WarnOnce(b.warned, rb.gameObject());
@@ -30,6 +33,7 @@ void WorldState::Push(BodySlot& b) {
         // Bullet derives the kinematic velocity from where the body was at the last step.
         body.setWorldTransform(target);
         b.last = pose;
+        b.lastVersion = version;
     } else if (!Near(pose, b.last)) {
         // Moved by code: teleport, keeping the velocity. Small moves add up until they show.
         body.setWorldTransform(target);

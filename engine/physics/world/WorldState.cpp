@@ -29,6 +29,10 @@ WorldState::~WorldState() {
         c->collider->world_ = nullptr;
         c->collider->slot_ = nullptr;
     }
+    for (auto& c : parkedColliders) {
+        c->collider->world_ = nullptr;
+        c->collider->slot_ = nullptr;
+    }
     for (auto& b : bodies) {
         Dismantle(*b);
         b->rb->world_ = nullptr;

@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/world/BulletMemory.h"
 #include "engine/physics/world/Slots.h"
 
 namespace engine::physics_detail {
@@ -28,6 +29,7 @@ struct WorldState {
     WorldState();
     ~WorldState();
 
+    BulletPools pools;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -38,9 +40,13 @@ struct WorldState {
     bool refilterAll = false;
 
     std::vector<std::unique_ptr<BodySlot>> bodies;
+    // Slots of bodies switched off, kept for the next one switched on: thrown weapons come and go.
+    std::vector<std::unique_ptr<BodySlot>> spareBodies;
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
     // Slots of colliders switched off, kept for the next one switched on: weapons do it all the time.
     std::vector<std::unique_ptr<ColliderSlot>> spareColliders;
+    // Slots of colliders switched off, still theirs: weapons switch on and off all the time.
+    std::vector<std::unique_ptr<ColliderSlot>> parkedColliders;
     std::vector<std::unique_ptr<JointSlot>> joints;
     std::vector<PairKey> touching;  // sorted
     std::vector<PendingContact> pending;
@@ -83,7 +89,10 @@ struct WorldState {
     void Refilter(BodySlot& b);
     // Removes the body from Bullet (with the joints that hold it); it is built again at the next sync.
     void Dismantle(BodySlot& b);
+    // Takes the object out of the world and keeps it for the next Build.
     void TakeOut(ColliderSlot& c);
+    // Back to a never placed slot, keeping its shape (and half size) and its kept object.
+    static void Unplace(ColliderSlot& c);
     void PurgePairs(const Collider* collider);
 
     // ---- reading the scene and building (Building.cpp) ---------------------------------------------

@@ -92,6 +92,28 @@ class TransformCacheTest : public ::testing::TestWithParam<Case> {
         }
     }
 
+    struct Seen {
+        Matrix4 matrix;
+        Quaternion rotation;
+        uint32_t version;
+    };
+    std::vector<Seen> Look() const {
+        std::vector<Seen> seen;
+        for (const Transform* t : all_)
+            seen.push_back({t->localToWorldMatrix(), t->rotation(), t->worldVersion()});
+        return seen;
+    }
+    // The physics skips what kept its version, so a changed world value must come with a new one.
+    void ExpectVersionsFollow(const std::vector<Seen>& before) const {
+        const std::vector<Seen> after = Look();
+        for (size_t i = 0; i < all_.size(); ++i) {
+            SCOPED_TRACE(all_[i]->gameObject().Path());
+            if (!Bitwise(before[i].matrix, after[i].matrix) ||
+                !Bitwise(before[i].rotation, after[i].rotation))
+                EXPECT_NE(before[i].version, after[i].version);
+        }
+    }
+
     std::unique_ptr<Engine> engine_;
     std::vector<Transform*> all_;
 };
@@ -102,12 +124,18 @@ Transform& T(Scene& scene, const char* path) {
 
 TEST_P(TransformCacheTest, KeptValuesFollowTheChange) {
     ReadAll();
+    std::vector<Seen> before = Look();
     GetParam().change(scene());
     ExpectAllAsWalked();
+    ExpectVersionsFollow(before);
     // A second change of the same kind, on values kept again in between.
     ReadAll();
+    before = Look();
+    ReadAll();
+    for (size_t i = 0; i < all_.size(); ++i) EXPECT_EQ(before[i].version, all_[i]->worldVersion());
     GetParam().change(scene());
     ExpectAllAsWalked();
+    ExpectVersionsFollow(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

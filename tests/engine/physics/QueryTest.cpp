@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsFixture.h"
@@ -222,6 +224,78 @@ INSTANTIATE_TEST_SUITE_P(Points, PhysicsClosestPoint,
                                            ClosestCase{"OffACorner", {4, -9, 8}, {1, -2, 3}},
                                            ClosestCase{"OnTheSurface", {1, 2, 3}, {1, 2, 3}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The world skips colliders whose transforms and fields stayed the same; each change after a quiet
+// spell must still reach it. The target sits under a holder, its front face at z = 4.5.
+struct QuietCase {
+    const char* name;
+    Carrier carrier;
+    std::function<void(GameObject& holder, BoxCollider& box)> change;
+    float front;  // where a ray along +z from the origin meets it; negative: not at all
+};
+
+class PhysicsAfterQuiet : public PhysicsTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(PhysicsAfterQuiet, TheChangeReachesTheWorld) {
+    const QuietCase& c = GetParam();
+    GameObject& holder = scene().CreateObject("Holder");
+    GameObject& target = Box("Target", {0, 0, 5}, {1, 1, 1}, c.carrier, false, &holder.transform());
+    if (c.carrier == Carrier::Dynamic) Body(target).useGravity = false;
+    Steps(3);
+    c.change(holder, Shape(target));
+    for (int round = 0; round < 2; ++round) {  // by the query's own sync, then after a step
+        SCOPED_TRACE(round);
+        const std::optional<RaycastHit> hit = Physics::Raycast(
+            {0, 0, 0}, {0, 0, 1}, 100, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+        ASSERT_EQ(hit.has_value(), c.front >= 0);
+        if (hit) EXPECT_NEAR(hit->distance, c.front, 1e-3f);
+        Steps(1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PhysicsAfterQuiet,
+    ::testing::Values(QuietCase{"Unchanged", Carrier::Static, [](GameObject&, BoxCollider&) {}, 4.5f},
+                      QuietCase{"HolderMoved", Carrier::Static,
+                                [](GameObject& h, BoxCollider&) {
+                                    h.transform().SetPosition({0, 0, 2});
+                                },
+                                6.5f},
+                      QuietCase{"HolderScaled", Carrier::Static,
+                                [](GameObject& h, BoxCollider&) {
+                                    h.transform().SetLocalScale({2, 2, 2});
+                                },
+                                9.0f},
+                      QuietCase{"BoxResized", Carrier::Static,
+                                [](GameObject&, BoxCollider& b) {
+                                    b.size = {1, 1, 3};
+                                },
+                                3.5f},
+                      QuietCase{"BoxCentreMoved", Carrier::Static,
+                                [](GameObject&, BoxCollider& b) {
+                                    b.center = {0, 0, 1};
+                                },
+                                5.5f},
+                      QuietCase{"LayerIgnoredByTheRay", Carrier::Static,
+                                [](GameObject&, BoxCollider& b) { b.gameObject().layer = 2; }, -1},
+                      QuietCase{"MadeATrigger", Carrier::Static,
+                                [](GameObject&, BoxCollider& b) { b.isTrigger = true; }, -1},
+                      QuietCase{"KinematicHolderMoved", Carrier::Kinematic,
+                                [](GameObject& h, BoxCollider&) {
+                                    h.transform().SetPosition({0, 0, 2});
+                                },
+                                6.5f},
+                      QuietCase{"KinematicBoxResized", Carrier::Kinematic,
+                                [](GameObject&, BoxCollider& b) {
+                                    b.size = {1, 1, 3};
+                                },
+                                3.5f},
+                      QuietCase{"DynamicHolderMoved", Carrier::Dynamic,
+                                [](GameObject& h, BoxCollider&) {
+                                    h.transform().SetPosition({0, 0, 2});
+                                },
+                                6.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine::physics_test

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include <bullet/LinearMath/btAlignedAllocator.h>
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsFixture.h"
@@ -89,6 +94,121 @@ TEST_F(PhysicsRuntimeTest, DestroyedObjectsLeaveTheWorld) {
 }
 
 // Destroys whatever it touches, and its own object too, from inside the report.
+// Switching a collider off and on again must leave the world exactly as a new collider would.
+struct SwitchCase {
+    const char* name;
+    const char* target;  // Floor or Blade
+    Vector3 size;        // set while switched off
+    bool trigger;        // set while switched off
+};
+
+class PhysicsColliderSwitch : public PhysicsRuntimeTest, public ::testing::WithParamInterface<SwitchCase> {
+  protected:
+    struct Outcome {
+        Vector3 position;
+        Quaternion rotation;
+        std::vector<std::string> crateTriggers, bladeTriggers;
+        size_t crateCollisions = 0;
+    };
+
+    // Switches the target off and, a few steps later, back on (or replaces it by a new collider).
+    Outcome Run(bool replace) {
+        const SwitchCase& c = GetParam();
+        GameObject& floor = Box("Floor", {0, 0, 0}, {4, 0.2f, 4});
+        GameObject& crate = Box("Crate", {0, 2, 0}, {1, 1, 1}, Carrier::Dynamic);
+        GameObject& blade = Box("Blade", {-3, 0.6f, 0}, {0.3f, 0.3f, 2}, Carrier::Kinematic, true);
+        ContactLog& crateLog = Listen(crate);
+        ContactLog& bladeLog = Listen(blade);
+        GameObject& target = std::string(c.target) == "Floor" ? floor : blade;
+        BoxCollider* collider = &Shape(target);
+        int step = 0;
+        const auto run = [&](int count) {
+            for (int i = 0; i < count; ++i, ++step) {
+                blade.transform().SetPosition({-3 + 0.1f * static_cast<float>(step), 0.6f, 0});
+                Steps(1);
+            }
+        };
+        for (int round = 0; round < 2; ++round) {
+            run(20);
+            collider->SetEnabled(false);
+            run(3);
+            if (replace) {
+                BoxCollider& fresh = target.AddComponent<BoxCollider>();
+                fresh.center = collider->center;
+                collider = &fresh;
+            }
+            collider->size = c.size;
+            collider->isTrigger = c.trigger;
+            collider->SetEnabled(true);
+        }
+        run(40);
+        return {crate.transform().position(), crate.transform().rotation(), crateLog.triggers,
+                bladeLog.triggers, crateLog.collisions.size()};
+    }
+};
+
+TEST_P(PhysicsColliderSwitch, SwitchedOnAgainActsAsANewCollider) {
+    const Outcome switched = Run(false);
+    TearDown();
+    SetUp();
+    const Outcome replaced = Run(true);
+    EXPECT_EQ(0, std::memcmp(&switched.position, &replaced.position, sizeof(Vector3)));
+    EXPECT_EQ(0, std::memcmp(&switched.rotation, &replaced.rotation, sizeof(Quaternion)));
+    EXPECT_EQ(switched.crateTriggers, replaced.crateTriggers);
+    EXPECT_EQ(switched.bladeTriggers, replaced.bladeTriggers);
+    EXPECT_EQ(switched.crateCollisions, replaced.crateCollisions);
+    EXPECT_FALSE(switched.bladeTriggers.empty() && switched.crateCollisions == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsColliderSwitch,
+                         ::testing::Values(SwitchCase{"FloorSame", "Floor", {4, 0.2f, 4}, false},
+                                           SwitchCase{"FloorResized", "Floor", {3, 0.4f, 3}, false},
+                                           SwitchCase{"FloorBecomesTrigger", "Floor", {4, 0.2f, 4}, true},
+                                           SwitchCase{"BladeSame", "Blade", {0.3f, 0.3f, 2}, true},
+                                           SwitchCase{"BladeBecomesSolid", "Blade", {0.3f, 0.3f, 2}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsRuntimeTest, ColliderDestroyedOrOutlivingTheWorldWhileSwitchedOff) {
+    GameObject& gate = Box("Gate", {0, 0, 0}, {1, 1, 1}, Carrier::Static, true);
+    GameObject& wall = Box("Wall", {3, 0, 0});
+    Steps(2);
+    Shape(gate).SetEnabled(false);
+    Shape(wall).SetEnabled(false);
+    Steps(1);
+    scene().Destroy(Shape(gate));
+    Steps(2);
+    GameObject& crate = Box("Crate", {0, 0, 0}, {1, 1, 1}, Carrier::Dynamic);
+    Body(crate).useGravity = false;
+    ContactLog& log = Listen(crate);
+    Steps(3);
+    EXPECT_TRUE(log.triggers.empty());
+    EXPECT_TRUE(log.collisions.empty());
+}  // the wall's collider is still switched off when the world goes
+
+// Bullet's memory comes from the world's pools: every block keeps Bullet's alignment and its size.
+TEST_F(PhysicsRuntimeTest, BulletBlocksFromThePoolsAreAlignedAndWhole) {
+    struct Ask {
+        size_t size;
+        int alignment;
+    };
+    for (int round = 0; round < 2; ++round) {  // the second round takes freed blocks again
+        const std::vector<Ask> asks{{1, 16}, {24, 16}, {100, 16}, {1000, 64}, {70000, 16}, {48, 128}};
+        std::vector<unsigned char*> blocks;
+        for (size_t i = 0; i < asks.size(); ++i) {
+            auto* block = static_cast<unsigned char*>(btAlignedAlloc(asks[i].size, asks[i].alignment));
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % static_cast<uintptr_t>(asks[i].alignment), 0u);
+            std::memset(block, static_cast<int>(i + 1), asks[i].size);
+            blocks.push_back(block);
+        }
+        // No block overlaps another (or the sizes kept in front of them).
+        for (size_t i = 0; i < blocks.size(); ++i)
+            for (size_t k = 0; k < asks[i].size; ++k) ASSERT_EQ(blocks[i][k], i + 1) << i;
+        for (unsigned char* block : blocks) btAlignedFree(block);
+    }
+    btAlignedFree(nullptr);
+}
+
 class Demolisher : public Behaviour {
   public:
     void OnCollisionEnter(const Collision& collision) override {
