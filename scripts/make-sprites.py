@@ -442,6 +442,16 @@ def gear_icon():
     return c
 
 
+def toggle_button(on, top, bottom):
+    """A toggle's round face: its own colours while on, grey while off."""
+    c = Canvas(SETTING, SETTING)
+    if on:
+        round_button(c, hex_rgba(top), hex_rgba(bottom))
+    else:
+        round_button(c, hex_rgba("#9AA0AA"), hex_rgba("#5F6672"))
+    return c
+
+
 def off_slash(c):
     cx = cy = c.w / 2
     c.shape(capsule(cx - 30, cy - 30, cx + 30, cy + 30, 7), hex_rgba("#FFFFFF"))
@@ -449,11 +459,7 @@ def off_slash(c):
 
 
 def sound_icon(on):
-    c = Canvas(SETTING, SETTING)
-    if on:
-        round_button(c, hex_rgba("#6FD16B"), hex_rgba("#2E9B3A"))
-    else:
-        round_button(c, hex_rgba("#9AA0AA"), hex_rgba("#5F6672"))
+    c = toggle_button(on, "#6FD16B", "#2E9B3A")
     cx = cy = SETTING / 2
     ink = hex_rgba("#FFFFFF")
     speaker = union(rounded_box(cx - 20, cy, 9, 11, 2),
@@ -469,11 +475,7 @@ def sound_icon(on):
 
 
 def vibration_icon(on):
-    c = Canvas(SETTING, SETTING)
-    if on:
-        round_button(c, hex_rgba("#FFB347"), hex_rgba("#E07B12"))
-    else:
-        round_button(c, hex_rgba("#9AA0AA"), hex_rgba("#5F6672"))
+    c = toggle_button(on, "#FFB347", "#E07B12")
     cx = cy = SETTING / 2
     ink = hex_rgba("#FFFFFF")
     phone = subtract(rounded_box(cx, cy, 14, 24, 5), rounded_box(cx, cy - 2, 9, 16, 1))
