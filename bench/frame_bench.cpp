@@ -283,6 +283,15 @@ void BM_PaidHit(benchmark::State& state) {
     TempDir dir("frame-bench-store");
     auto engine = bench::StartFullArena(engine::Prefs::Open(dir.path));
     const engine::Vector3 at = HitPoint(*engine);
+    // Untimed: the first bursts grow the money texts' pool and the tweens to a burst's size.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kHitsPerRound; ++i) {
+            game::PayHit(1.0f, at);
+            engine->prefs().Submit();
+            engine->prefs().Commit();
+        }
+        for (int i = 0; i < kFramesBetweenRounds; ++i) engine->Frame(bench::kFrame);
+    }
     long long hits = 0, allocations = 0;
     for (auto _ : state) {
         const long long before = bench::ThreadAllocations();

@@ -5,15 +5,29 @@
 
 namespace engine {
 namespace {
+// Most lines fit: every line longer than the string's own room takes one of these buffers.
+constexpr std::size_t kLineBuffer = 96;
+
 struct LogState {
+    // Every buffer the kept lines can need is made up front, so logging never allocates (a line
+    // longer than kLineBuffer grows its buffer once, which is then reused too).
+    LogState() {
+        lines.reserve(Log::kMaxLines);
+        spare.resize(Log::kMaxLines);
+        for (std::string& buffer : spare) buffer.reserve(kLineBuffer);
+    }
+    void Recycle(std::vector<Log::Line>::iterator from, std::vector<Log::Line>::iterator to) {
+        for (auto it = from; it != to; ++it)
+            if (it->text.capacity() >= kLineBuffer) spare.push_back(std::move(it->text));
+        lines.erase(from, to);
+    }
+
     bool enabled = true;
     int nextSink = 1;
     std::vector<std::pair<int, Log::Sink>> sinks;
     std::vector<Log::Line> lines;
-    std::vector<std::string> spare;  // buffers of dropped lines, reused by new ones
+    std::vector<std::string> spare;  // buffers not in use by a kept line
 };
-// Most lines fit: a dropped line's buffer then serves any later one.
-constexpr std::size_t kLineBuffer = 96;
 
 LogState& State() {
     static LogState state;
@@ -24,22 +38,11 @@ LogState& State() {
 void Log::Write(Level level, std::string_view text) {
     auto& s = State();
     if (!s.enabled) return;
-    if (s.lines.size() >= kMaxLines) {
-        const auto dropped = s.lines.begin() + kMaxLines / 4;
-        for (auto it = s.lines.begin(); it != dropped; ++it)
-            if (it->text.capacity() >= kLineBuffer) s.spare.push_back(std::move(it->text));
-        s.lines.erase(s.lines.begin(), dropped);
-    }
-    // Short lines live inside the string itself; longer ones take a dropped line's roomy buffer, so
-    // a long-running game logs without allocating once lines start to drop.
+    if (s.lines.size() >= kMaxLines) s.Recycle(s.lines.begin(), s.lines.begin() + kMaxLines / 4);
     std::string line;
-    if (text.size() > line.capacity()) {
-        if (!s.spare.empty()) {
-            line = std::move(s.spare.back());
-            s.spare.pop_back();
-        } else {
-            line.reserve(std::max(text.size(), kLineBuffer));
-        }
+    if (text.size() > line.capacity() && !s.spare.empty()) {
+        line = std::move(s.spare.back());
+        s.spare.pop_back();
     }
     line.assign(text);
     s.lines.push_back({level, std::move(line)});
@@ -68,7 +71,8 @@ const std::vector<Log::Line>& Log::Lines() {
     return State().lines;
 }
 void Log::ClearLines() {
-    State().lines.clear();
+    auto& s = State();
+    s.Recycle(s.lines.begin(), s.lines.end());
 }
 
 bool Log::Contains(std::string_view text) {

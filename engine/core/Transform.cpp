@@ -189,6 +189,9 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 void Transform::AttachChild(Transform& child, int index) {
     child.parent_ = this;
+    // Things stuck in a body part come and go: room for several at once, so they rarely allocate.
+    if (children_.size() == children_.capacity())
+        children_.reserve(std::max<std::size_t>(8, 2 * children_.size()));
     children_.insert(children_.begin() + index, &child);
 }
 

@@ -7,6 +7,10 @@ namespace engine::physics_detail {
 
 namespace {
 constexpr float kGravity = -9.81f;
+// Contact buffers made up front for more pairs and points than the arena has at once, so the first
+// step with a new largest number of contacts does not allocate.
+constexpr std::size_t kPairs = 32;
+constexpr std::size_t kPointsPerPair = 8;
 }  // namespace
 
 WorldState::WorldState() : filter(*this) {
@@ -16,6 +20,16 @@ WorldState::WorldState() : filter(*this) {
     collides.fill(0xFFFFFFFFu);
     gCompoundChildShapePairCallback = &ChildShapesMayMeet;
     gCompoundCompoundChildShapePairCallback = &ChildShapesMayMeet;
+    touching.reserve(kPairs);
+    touchingNow.reserve(kPairs);
+    touches.resize(kPairs);
+    for (Touch& touch : touches) touch.points.reserve(kPointsPerPair);
+    for (auto* contacts : {&pending, &delivering}) {
+        contacts->resize(kPairs);
+        for (PendingContact& contact : *contacts) contact.points.reserve(kPointsPerPair);
+    }
+    seenByA.contacts.reserve(kPointsPerPair);
+    seenByB.contacts.reserve(kPointsPerPair);
 }
 
 WorldState::~WorldState() {

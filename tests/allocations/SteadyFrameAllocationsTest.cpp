@@ -1,0 +1,58 @@
+// Main-thread heap allocations of the full arena once it runs steadily. The counter replaces malloc,
+// so this program is not built with the sanitizers (they replace it too).
+#include <gtest/gtest.h>
+
+#include "bench/AllocationCounter.h"
+#include "bench/FullArena.h"
+#include "game/arena/HitEffects.h"
+
+namespace {
+
+constexpr int kMinute = 3600;
+
+engine::Vector3 Hips(engine::Engine& engine) {
+    return engine.scene().Find("Character/Hips")->transform().position();
+}
+
+void PaidHits(engine::Engine& engine, int hits) {
+    const engine::Vector3 at = Hips(engine);
+    for (int i = 0; i < hits; ++i) {
+        game::PayHit(1.0f, at);
+        engine.prefs().Submit();
+        engine.prefs().Commit();
+    }
+}
+
+// A thrown weapon stuck in a part that never held so many, or more tweens at once than ever before,
+// grows a buffer once; anything that allocates every frame, hit or contact shows up in hundreds.
+TEST(SteadyFrameAllocations, AMinuteOfTheFullArenaAllocatesAlmostNothing) {
+    auto engine = bench::StartFullArena();
+    for (int i = 0; i < 600; ++i) engine->Frame(bench::kFrame);
+    const long long before = bench::ThreadAllocations();
+    for (int i = 0; i < kMinute; ++i) engine->Frame(bench::kFrame);
+    EXPECT_LE(bench::ThreadAllocations() - before, 3) << "in " << kMinute << " frames";
+    EXPECT_EQ(bench::ErrorLines(), 0);
+}
+
+TEST(SteadyFrameAllocations, PaidHitsAllocateNothingOnceTheirPoolsHaveGrown) {
+    auto engine = bench::StartFullArena();
+    // Two bursts grow the money texts' pool and tweens to a burst's size.
+    for (int round = 0; round < 2; ++round) {
+        PaidHits(*engine, 64);
+        for (int i = 0; i < 61; ++i) engine->Frame(bench::kFrame);
+    }
+    const long long before = bench::ThreadAllocations();
+    PaidHits(*engine, 64);
+    EXPECT_EQ(bench::ThreadAllocations() - before, 0) << "in 64 paid hits";
+}
+
+TEST(SteadyFrameAllocations, TheLogReusesItsBuffers) {
+    engine::Log::ClearLines();
+    const long long before = bench::ThreadAllocations();
+    for (int i = 0; i < 3 * static_cast<int>(engine::Log::kMaxLines); ++i)
+        engine::Log::Info("a line longer than a string keeps inside itself");
+    EXPECT_EQ(bench::ThreadAllocations() - before, 0);
+    EXPECT_EQ(engine::Log::Lines().size(), engine::Log::kMaxLines);
+}
+
+}  // namespace
