@@ -293,18 +293,24 @@ void BM_PaidHit(benchmark::State& state) {
         for (int i = 0; i < kFramesBetweenRounds; ++i) engine->Frame(bench::kFrame);
     }
     long long hits = 0, allocations = 0;
+    double handOver = 0;  // seconds spent handing frames to the writer, within the timed part
     for (auto _ : state) {
         const long long before = bench::ThreadAllocations();
         const auto start = Clock::now();
         game::PayHit(1.0f, at);
+        const auto paid = Clock::now();
         engine->prefs().Submit();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const auto end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        handOver += std::chrono::duration<double>(end - paid).count();
         allocations += bench::ThreadAllocations() - before;
         engine->prefs().Commit();
         if (++hits % kHitsPerRound == 0)
             for (int i = 0; i < kFramesBetweenRounds; ++i) engine->Frame(bench::kFrame);
     }
     state.counters["allocs/hit"] = static_cast<double>(allocations) / static_cast<double>(hits);
+    // The hand-over wakes the writer thread: once a frame, however many hits the frame has.
+    state.counters["handover_us"] = handOver * 1e6 / static_cast<double>(hits);
     if (bench::ErrorLines() > 0) state.SkipWithError("the game logged errors");
 }
 BENCHMARK(BM_PaidHit)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(4000)->Repetitions(3);
@@ -389,6 +395,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
               Median("BM_BareBulletFrame"));
         Ratio("naive store hit / paid hit (median of runs)", Median("BM_PaidHitNaiveStore"),
               Median("BM_PaidHit"));
+        Ratio("naive store hit / paid hit without the frame's hand-over", Median("BM_PaidHitNaiveStore"),
+              Median("BM_PaidHit") - Counter("BM_PaidHit:handover_us"));
         Ratio("p99.9 frame, store on disk / in memory", Counter("BM_36000FramesStoreOnDisk:p99.9_ms"),
               Counter("BM_36000FramesStoreInMemory:p99.9_ms"));
         std::printf("main-thread allocations: %.3f per frame, %.3f per hit\n",
