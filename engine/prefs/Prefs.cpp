@@ -11,6 +11,7 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -31,6 +32,9 @@ constexpr int kFrameBusyMs = 100;
 // The log is folded into the file once it holds this many pages, and cut back to this size after,
 // so it stays small next to a small disk (SQLite's default lets it reach about 4 MB).
 constexpr int kCheckpointPages = 64;
+// The sync thread folds the log while the writer goes on; frames written faster than it can fold
+// (a headless run) would grow the log for ever, so at this length the writer folds it itself.
+constexpr int kWriterCheckpointPages = 3 * kCheckpointPages;
 static_assert(kCheckpointPages * 4096 == 262144, "the journal_size_limit below");
 // How often a store that could not open for writing tries again between frames.
 constexpr auto kReopenInterval = std::chrono::seconds(1);
@@ -140,6 +144,14 @@ Prefs::~Prefs() {
 void Prefs::StartWriters() {
     // The log exists once the file is open in WAL mode; without it the checkpoints still sync.
     walFd_ = ::open(WithSuffix(file_, "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    // Without a second connection the writer folds the log as it commits, as SQLite does by itself.
+    if (sqlite3_open_v2(file_.c_str(), &folder_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        Exec(folder_, "PRAGMA synchronous=NORMAL") == SQLITE_OK) {
+        sqlite3_wal_hook(db_, &Prefs::LogGrew, this);
+    } else {
+        sqlite3_close(folder_);
+        folder_ = nullptr;
+    }
     writer_ = std::thread([this] { WriterLoop(); });
     syncer_ = std::thread([this] { SyncLoop(); });
 }
@@ -152,8 +164,7 @@ void Prefs::StopWriters() {
     }
     wake_.notify_all();
     syncWake_.notify_all();
-    writer_.join();
-    syncer_.join();
+    writer_.join();  // which waits for the sync thread
     if (walFd_ >= 0) ::close(walFd_);
     walFd_ = -1;
 }
@@ -186,22 +197,47 @@ void Prefs::WriterLoop() {
         done_.notify_all();
     }
     lock.unlock();
-    // Closed here, so the last checkpoint and its syncs are this thread's too.
+    // The sync thread's connection goes first, so this one is the last: closing it folds the log
+    // into the file and removes it, with the syncs on this thread too.
+    syncer_.join();
     CloseDb();
+}
+
+int Prefs::LogGrew(void* self, sqlite3* db, const char* name, int pages) {
+    if (pages >= kWriterCheckpointPages) {
+        // Busy while the sync thread is folding: then the next commit tries again.
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else if (pages >= kCheckpointPages) {
+        auto& prefs = *static_cast<Prefs*>(self);
+        std::lock_guard lock(prefs.mutex_);
+        prefs.foldDue_ = true;
+        prefs.syncWake_.notify_one();
+    }
+    return SQLITE_OK;
 }
 
 void Prefs::SyncLoop() {
     std::unique_lock lock(mutex_);
     std::uint64_t synced = written_;
     while (!stop_) {
-        syncWake_.wait_for(lock, kSyncInterval, [this] { return stop_; });
-        if (stop_ || written_ == synced || walFd_ < 0) continue;
+        syncWake_.wait_for(lock, kSyncInterval, [this] { return stop_ || foldDue_; });
+        const bool fold = std::exchange(foldDue_, false);
+        if (stop_ || (!fold && (written_ == synced || walFd_ < 0))) continue;
         synced = written_;
         lock.unlock();
-        // Any descriptor of the log makes all of it durable: SQLite's own commits never sync here.
-        ::fdatasync(walFd_);
+        if (fold) {
+            // Syncs the log, copies it into the file and syncs that; the writer restarts the log
+            // once all of it is in.
+            sqlite3_wal_checkpoint_v2(folder_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } else {
+            // Any descriptor of the log makes all of it durable: SQLite's own commits never sync here.
+            ::fdatasync(walFd_);
+        }
         lock.lock();
     }
+    lock.unlock();
+    sqlite3_close(folder_);
+    folder_ = nullptr;
 }
 
 bool Prefs::OpenFile(const std::filesystem::path& dataDir) {

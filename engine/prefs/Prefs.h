@@ -21,8 +21,9 @@ namespace engine {
 // Writes are visible at once. Each frame's changes are handed to a writer thread (Submit), which
 // writes them in one transaction, so frames do not wait for the disk. At most one frame is on its
 // way at a time (a frame waits only if the previous one is still being written), so a killed process
-// loses at most that frame. A second thread syncs the log about once
-// a second, so a power cut loses at most that last second, and never corrupts the file.
+// loses at most that frame. A second thread syncs the log about once a second, so a power cut loses
+// at most that last second, and never corrupts the file; it also folds the log into the file on a
+// connection of its own, so the writer goes on writing frames meanwhile.
 // A damaged or foreign file is moved aside and the store starts empty. The calls below are for one
 // thread (the main thread); the writer threads are the store's own.
 class Prefs {
@@ -120,6 +121,8 @@ class Prefs {
     void StopWriters();
     void WriterLoop();
     void SyncLoop();
+    // Called by SQLite on the writer thread after each commit, with the log's length in pages.
+    static int LogGrew(void* self, sqlite3* db, const char* name, int pages);
     bool WriteBatch(const Batch& batch, std::string& error, int& failure);
     // WriteBatch, and on a full disk once more after giving the log's space back. `full`: the disk
     // stayed full.
@@ -148,11 +151,12 @@ class Prefs {
     mutable std::mutex mutex_;
     std::condition_variable wake_;      // work for the writer, or time to stop
     std::condition_variable done_;      // the writer finished an attempt
-    std::condition_variable syncWake_;  // time for the sync thread to stop
+    std::condition_variable syncWake_;  // time for the sync thread to fold the log, or to stop
     Batch pending_;                     // handed over, not yet taken
     Batch writing_;                     // the writer's; empty between attempts
     bool writerBusy_ = false;
     bool stop_ = false;
+    bool foldDue_ = false;       // the log has grown long enough to be folded into the file
     std::uint64_t asked_ = 0;    // hand-overs and retries asked for
     std::uint64_t served_ = 0;   // of those, how many the writer has attempted
     std::uint64_t outcome_ = 0;  // counts attempts, so a change is seen once
@@ -163,6 +167,7 @@ class Prefs {
     std::thread writer_;
     std::thread syncer_;
     int walFd_ = -1;
+    sqlite3* folder_ = nullptr;  // the sync thread's connection, for folding the log; none: the writer folds
 };
 
 }  // namespace engine
