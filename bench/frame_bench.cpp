@@ -293,6 +293,8 @@ void BM_PaidHit(benchmark::State& state) {
         for (int i = 0; i < kFramesBetweenRounds; ++i) engine->Frame(bench::kFrame);
     }
     long long hits = 0, allocations = 0;
+    // The store's own threads: whatever the process allocates that the main thread does not.
+    const long long processBefore = bench::Allocations(), mainBefore = bench::ThreadAllocations();
     double handOver = 0;  // seconds spent handing frames to the writer, within the timed part
     for (auto _ : state) {
         const long long before = bench::ThreadAllocations();
@@ -309,6 +311,9 @@ void BM_PaidHit(benchmark::State& state) {
             for (int i = 0; i < kFramesBetweenRounds; ++i) engine->Frame(bench::kFrame);
     }
     state.counters["allocs/hit"] = static_cast<double>(allocations) / static_cast<double>(hits);
+    const long long storeThreads =
+        (bench::Allocations() - processBefore) - (bench::ThreadAllocations() - mainBefore);
+    state.counters["writer_allocs/commit"] = static_cast<double>(storeThreads) / static_cast<double>(hits);
     // The hand-over wakes the writer thread: once a frame, however many hits the frame has.
     state.counters["handover_us"] = handOver * 1e6 / static_cast<double>(hits);
     if (bench::ErrorLines() > 0) state.SkipWithError("the game logged errors");
@@ -401,6 +406,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
               Counter("BM_36000FramesStoreInMemory:p99.9_ms"));
         std::printf("main-thread allocations: %.3f per frame, %.3f per hit\n",
                     Counter("BM_FullArenaFrame:allocs/frame"), Counter("BM_PaidHit:allocs/hit"));
+        std::printf("store threads' allocations: %.3f per commit\n",
+                    Counter("BM_PaidHit:writer_allocs/commit"));
     }
 
   private:
