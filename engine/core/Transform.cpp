@@ -190,11 +190,13 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 void Transform::AttachChild(Transform& child, int index) {
     child.parent_ = this;
     children_.insert(children_.begin() + index, &child);
+    scene().TreeChanged(gameObject());
 }
 
 void Transform::DetachChild(Transform& child) {
     children_.erase(std::find(children_.begin(), children_.end(), &child));
     child.parent_ = nullptr;
+    scene().TreeChanged(gameObject());
 }
 
 }  // namespace engine
