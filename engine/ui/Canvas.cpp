@@ -49,8 +49,11 @@ void Canvas::RefreshTree(GameObject& object, const Rect& parentRect) {
 void Canvas::LayoutChanged(GameObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent())
         for (const auto& component : t->gameObject().Components())
-            if (typeid(*component) == typeid(Canvas))
-                static_cast<Canvas*>(component.get())->layoutDirty_ = true;
+            if (typeid(*component) == typeid(Canvas)) {
+                auto* canvas = static_cast<Canvas*>(component.get());
+                canvas->layoutDirty_ = true;
+                canvas->posed_.placed = false;  // rare enough to place it again as well
+            }
 }
 
 float Canvas::scaleFactor() const {

@@ -94,8 +94,8 @@ class Canvas : public Behaviour {
     // How many walks over the tree this canvas made as a root; a refresh with nothing changed
     // adds none.
     int layoutPasses() const { return layoutPasses_; }
-    // Marks every canvas at or above the object for a walk at its next refresh. The scene calls
-    // it for every change of children or components.
+    // Marks every canvas at or above the object for a walk, and to be placed again, at its next
+    // refresh. The scene calls it for every change of children or components.
     static void LayoutChanged(GameObject& object);
 
     // The first canvas of a render mode on an active object, in hierarchy order (depth first, in

@@ -56,13 +56,17 @@ struct Interface {
         nested = &nestedObject.AddComponent<Canvas>();
         Element("Badge", nestedRect, {-8, -8}, {16, 16}, {{1, 1}, {1, 1}, {0.5f, 0.5f}});
 
+        // Without a rect transform of its own: its child is measured from an empty rect.
+        holder = &scene.CreateObject("Holder", &panel->transform());
+        Element("Held", holder->transform(), {4, 6}, {30, 30}, {{1, 1}, {1, 1}, {0.5f, 0.5f}});
+
         eye = &scene.CreateObject("Eye");
         eye->AddComponent<Camera>();
         eye->transform().SetPosition({0, 1, -10});
-        Canvas& seen = MakeCanvas("CameraCanvas", RenderMode::ScreenSpaceCamera);
-        seen.worldCamera = eye;
-        seen.planeDistance = 5;
-        Element("Hint", seen, {40, 30}, {80, 60}, {{0, 0}, {0, 0}, {0.5f, 0.5f}});
+        cameraCanvas = &MakeCanvas("CameraCanvas", RenderMode::ScreenSpaceCamera);
+        cameraCanvas->worldCamera = eye;
+        cameraCanvas->planeDistance = 5;
+        Element("Hint", *cameraCanvas, {40, 30}, {80, 60}, {{0, 0}, {0, 0}, {0.5f, 0.5f}});
 
         GameObject& loose = scene.CreateObject("Loose");
         outside = &loose.AddComponent<RectTransform>();
@@ -133,6 +137,7 @@ struct Interface {
     Engine engine;
     Canvas* canvas = nullptr;
     Canvas* nested = nullptr;
+    Canvas* cameraCanvas = nullptr;
     RectTransform* panel = nullptr;
     RectTransform* left = nullptr;
     RectTransform* right = nullptr;
@@ -141,6 +146,7 @@ struct Interface {
     RectTransform* outside = nullptr;
     GridLayoutGroup* grid = nullptr;
     std::vector<RectTransform*> cells;
+    GameObject* holder = nullptr;
     GameObject* eye = nullptr;
 };
 
@@ -210,6 +216,17 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"CanvasMovedByCode",
                    [](Interface& ui) {
                        ui.canvas->transform().SetPosition({1, 2, 3});
+                   },
+                   false},
+        ChangeCase{"CanvasSizeSet",
+                   [](Interface& ui) {
+                       ui.canvas->GetComponent<RectTransform>()->SetSizeDelta({10, 10});
+                   },
+                   false},
+        ChangeCase{"CameraZooms",
+                   [](Interface& ui) {
+                       ui.eye->GetComponent<Camera>()->fieldOfView = 40;
+                       ui.cameraCanvas->planeDistance = 7;
                    },
                    false},
         ChangeCase{"CameraMoves",
@@ -285,6 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
                        object.AddComponent<RectTransform>().SetSizeDelta({30, 30});
                    },
                    true},
+        ChangeCase{"RectTransformAddedToAPlainParent",
+                   [](Interface& ui) { ui.holder->AddComponent<RectTransform>(); }, true},
         ChangeCase{"ElementCloned",
                    [](Interface& ui) { Instantiate(ui.icon->gameObject(), &ui.fill->transform()); }, true},
         ChangeCase{"RectTransformRemoved", [](Interface& ui) { ui.engine.scene().Destroy(*ui.fill); }, true},
