@@ -28,7 +28,8 @@ struct Anchoring {
 // An overlay canvas with nested panels, a grid of labelled cells and a nested canvas; a camera
 // canvas beside it; an element outside any canvas.
 struct Interface {
-    Interface() {
+    // `everything`: every frame marks every canvas first, as if it changed the whole tree.
+    explicit Interface(bool everything) : everything(everything) {
         engine.SetScreen({540, 1200});
         Scene& scene = engine.scene();
         canvas = &MakeCanvas("Canvas", RenderMode::ScreenSpaceOverlay);
@@ -68,6 +69,12 @@ struct Interface {
         cameraCanvas->planeDistance = 5;
         Element("Hint", *cameraCanvas, {40, 30}, {80, 60}, {{0, 0}, {0, 0}, {0.5f, 0.5f}});
 
+        // A second overlay root whose rect as an element would differ from its rect as a root.
+        side = &MakeCanvas("Side", RenderMode::ScreenSpaceOverlay);
+        side->GetComponent<RectTransform>()->SetAnchorMin({0, 0});
+        side->GetComponent<RectTransform>()->SetAnchorMax({1, 1});
+        Element("Edge", *side, {-30, 0}, {60, 100}, {{1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}});
+
         GameObject& loose = scene.CreateObject("Loose");
         outside = &loose.AddComponent<RectTransform>();
         outside->SetSizeDelta({50, 50});
@@ -105,8 +112,7 @@ struct Interface {
         return passes;
     }
 
-    // One frame; `everything` first marks every canvas, as if each frame changed the whole tree.
-    void Frame(bool everything) {
+    void Frame() {
         if (everything)
             for (Canvas* c : Canvases()) Canvas::LayoutChanged(c->gameObject());
         engine.Frame(1.0f / 60);
@@ -126,18 +132,22 @@ struct Interface {
             if (const auto* rect = object.GetComponent<RectTransform>()) {
                 const Rect r = rect->rect();
                 const Vector2 a = rect->anchoredPosition();
-                std::snprintf(line + n, sizeof line - size_t(n), " rect %a %a %a %a anchored %a %a", r.min.x,
-                              r.min.y, r.size.x, r.size.y, a.x, a.y);
+                const Vector2 d = rect->sizeDelta();
+                std::snprintf(line + n, sizeof line - size_t(n),
+                              " rect %a %a %a %a anchored %a %a size %a %a", r.min.x, r.min.y, r.size.x,
+                              r.size.y, a.x, a.y, d.x, d.y);
             }
             lines.emplace_back(line);
         });
         return lines;
     }
 
+    const bool everything;
     Engine engine;
     Canvas* canvas = nullptr;
     Canvas* nested = nullptr;
     Canvas* cameraCanvas = nullptr;
+    Canvas* side = nullptr;
     RectTransform* panel = nullptr;
     RectTransform* left = nullptr;
     RectTransform* right = nullptr;
@@ -166,35 +176,35 @@ class LayoutInvalidation : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(LayoutInvalidation, WalksOnlyWhenNeededAndMatchesAFullLayout) {
     const ChangeCase& c = GetParam();
-    Interface incremental, full;
+    Interface incremental(false), full(true);
     for (int i = 0; i < 2; ++i) {
-        incremental.Frame(false);
-        full.Frame(true);
+        incremental.Frame();
+        full.Frame();
     }
     const int settled = incremental.Passes();
-    incremental.Frame(false);
-    full.Frame(true);
+    incremental.Frame();
+    full.Frame();
     EXPECT_EQ(incremental.Passes(), settled) << "a frame without changes walked a tree";
 
     c.change(incremental);
     c.change(full);
     // Two frames: a removal takes effect at the end of the first.
     for (int i = 0; i < 2; ++i) {
-        incremental.Frame(false);
-        full.Frame(true);
+        incremental.Frame();
+        full.Frame();
     }
     EXPECT_EQ(incremental.Passes() > settled, c.walks);
     ExpectSameState(incremental, full);
 
     const int changed = incremental.Passes();
-    incremental.Frame(false);
-    full.Frame(true);
+    incremental.Frame();
+    full.Frame();
     EXPECT_EQ(incremental.Passes(), changed) << "still walking after the change was laid out";
 
     for (Interface* ui : {&incremental, &full}) {
         ui->engine.SetScreen({720, 1280});
         ui->panel->SetSizeDelta({-60, -300});
-        ui->Frame(ui == &full);
+        ui->Frame();
     }
     ExpectSameState(incremental, full);
 }
@@ -223,12 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                        ui.canvas->GetComponent<RectTransform>()->SetSizeDelta({10, 10});
                    },
                    false},
-        ChangeCase{"CameraZooms",
-                   [](Interface& ui) {
-                       ui.eye->GetComponent<Camera>()->fieldOfView = 40;
-                       ui.cameraCanvas->planeDistance = 7;
-                   },
+        ChangeCase{"CameraZooms", [](Interface& ui) { ui.eye->GetComponent<Camera>()->fieldOfView = 40; },
                    false},
+        ChangeCase{"CameraCanvasCloser", [](Interface& ui) { ui.cameraCanvas->planeDistance = 7; }, false},
         ChangeCase{"CameraMoves",
                    [](Interface& ui) {
                        ui.eye->transform().SetPosition({2, 3, -12});
@@ -295,6 +302,13 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"ReparentedOutOfTheGrid",
                    [](Interface& ui) { ui.cells[1]->transform().SetParent(&ui.panel->transform()); }, true},
         ChangeCase{"NestedCanvasTakenOut", [](Interface& ui) { ui.nested->transform().SetParent(nullptr); },
+                   true},
+        ChangeCase{"RootCanvasNestedForAFrame",
+                   [](Interface& ui) {
+                       ui.side->transform().SetParent(&ui.panel->transform());
+                       ui.Frame();
+                       ui.side->transform().SetParent(nullptr);
+                   },
                    true},
         ChangeCase{"ElementAdded",
                    [](Interface& ui) {
