@@ -177,7 +177,7 @@ Canvas::Posed Canvas::SeenForPose() const {
     seen.referenceResolution = referenceResolution;
     seen.matchWidthOrHeight = matchWidthOrHeight;
     seen.planeDistance = planeDistance;
-    if (const auto* rect = GetComponent<RectTransform>()) {
+    if (const auto* rect = RectTransform::On(gameObject())) {
         seen.pivot = rect->pivot();
         seen.sizeDelta = rect->sizeDelta();
     }
@@ -196,7 +196,7 @@ Canvas::Posed Canvas::SeenForPose() const {
 Canvas::LaidOut Canvas::SeenForLayout() const {
     LaidOut seen;
     seen.drives = drivesOwnPose();
-    if (const auto* rect = GetComponent<RectTransform>()) {
+    if (const auto* rect = RectTransform::On(gameObject())) {
         seen.parentRect = rect->ParentRect();
         seen.rect = rect->RectWithin(seen.parentRect);
     }
@@ -249,7 +249,7 @@ void Canvas::Refresh() {
     if (root.layoutDirty_ || root.SeenForLayout() != root.laidOut_) {
         root.layoutDirty_ = false;  // before the walk, so that a change during it is not lost
         root.grids_.clear();
-        const auto* rootRect = root.GetComponent<RectTransform>();
+        const auto* rootRect = RectTransform::On(root.gameObject());
         root.RefreshTree(root.gameObject(), rootRect ? rootRect->ParentRect() : Rect{});
         root.laidOut_ = root.SeenForLayout();
         ++root.layoutPasses_;
