@@ -55,6 +55,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& added = *component;
     components_.push_back(std::move(component));
+    scene_->TreeChanged(*this);
     scene_->ComponentAdded(added);
     return added;
 }

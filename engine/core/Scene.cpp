@@ -302,6 +302,7 @@ void Scene::FlushDestroyed() {
             std::replace(startQueue_.begin(), startQueue_.end(), behaviour, static_cast<Behaviour*>(nullptr));
         }
         std::erase_if(owner.components_, [&](const auto& owned) { return owned.get() == component; });
+        TreeChanged(owner);
     }
     while (!destroyQueue_.empty()) {
         GameObject* object = destroyQueue_.front();

@@ -67,6 +67,12 @@ class Scene {
     // Calls `handler` on every running behaviour of the object (contacts, animation events).
     void ForEachRunningBehaviour(GameObject& object, const std::function<void(Behaviour&)>& call) const;
 
+    // Told of every world object whose children or components change (one added, removed or
+    // moved away), so that what is derived from the tree and kept (the interface layout) is
+    // worked out again only then.
+    using TreeWatcher = void (*)(GameObject& object);
+    void WatchTree(TreeWatcher watcher) { treeWatcher_ = watcher; }
+
   private:
     friend class Transform;
     friend class GameObject;
@@ -83,6 +89,9 @@ class Scene {
     void Awaken(GameObject& root);
     void Quiet(GameObject& root);
     void ComponentAdded(Component& component);
+    void TreeChanged(GameObject& object) {
+        if (treeWatcher_ && !object.IsTemplate()) treeWatcher_(object);
+    }
     void Created(Behaviour& behaviour);
     void Enable(Behaviour& behaviour);
     void Disable(Behaviour& behaviour);
@@ -116,6 +125,7 @@ class Scene {
     std::vector<Behaviour*> startQueue_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    TreeWatcher treeWatcher_ = nullptr;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEvents.h"
@@ -18,8 +19,8 @@ RA_COMPONENT(Canvas);
 // Every rect transform beneath the canvas, hidden ones included (they must be in place when they
 // are shown), parents before children; grids place their children before those are visited.
 void Canvas::RefreshTree(GameObject& object, const Rect& parentRect) {
-    // One look at the components (exact types: neither class is derived from) instead of a search
-    // per kind, since this runs for every element every frame.
+    // One look at the components (exact types: none of these classes is derived from) instead of
+    // a search per kind.
     RectTransform* rect = nullptr;
     GridLayoutGroup* grid = nullptr;
     for (const auto& component : object.Components()) {
@@ -28,15 +29,31 @@ void Canvas::RefreshTree(GameObject& object, const Rect& parentRect) {
             rect = static_cast<RectTransform*>(component.get());
         else if (type == typeid(GridLayoutGroup))
             grid = static_cast<GridLayoutGroup*>(component.get());
+        else if (type == typeid(Canvas) && component.get() != this)
+            // Laid out as an element here: what it kept of its own walks as a root no longer holds.
+            static_cast<Canvas*>(component.get())->layoutDirty_ = true;
     }
     Rect own;  // an object without a rect transform gives its children an empty rect
     if (rect && rect->Alive()) {
         rect->SyncWithin(parentRect);
         own = rect->RectWithin(parentRect);
     }
-    if (grid && grid->Alive() && grid->IsActiveAndEnabled()) grid->Arrange();
+    if (grid && grid->Alive()) {
+        grids_.emplace_back(grid);
+        if (grid->IsActiveAndEnabled()) grid->Arrange();
+    }
     const auto& children = object.transform().children();
     for (size_t i = 0; i < children.size(); ++i) RefreshTree(children[i]->gameObject(), own);
+}
+
+void Canvas::LayoutChanged(GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        for (const auto& component : t->gameObject().Components())
+            if (typeid(*component) == typeid(Canvas)) {
+                auto* canvas = static_cast<Canvas*>(component.get());
+                canvas->layoutDirty_ = true;
+                canvas->posed_.placed = false;  // rare enough to place it again as well
+            }
 }
 
 float Canvas::scaleFactor() const {
@@ -151,8 +168,46 @@ std::optional<Vector2> Canvas::ScreenToLocal(Vector2 screen, const Transform& pl
     return LocalPointOnPlane(*line, plane.localToWorldMatrix());
 }
 
+Canvas::Posed Canvas::SeenForPose() const {
+    Posed seen;
+    const ScreenSize screen = scene().engine().screen();
+    seen.screenWidth = screen.width;
+    seen.screenHeight = screen.height;
+    seen.mode = renderMode;
+    seen.referenceResolution = referenceResolution;
+    seen.matchWidthOrHeight = matchWidthOrHeight;
+    seen.planeDistance = planeDistance;
+    if (const auto* rect = RectTransform::On(gameObject())) {
+        seen.pivot = rect->pivot();
+        seen.sizeDelta = rect->sizeDelta();
+    }
+    seen.version = transform().worldVersion();
+    if (Camera* camera = screenCamera()) {
+        seen.camera = camera;
+        seen.cameraVersion = camera->transform().worldVersion();
+        seen.orthographic = camera->orthographic;
+        seen.orthographicSize = camera->orthographicSize;
+        seen.fieldOfView = camera->fieldOfView;
+    }
+    seen.placed = true;
+    return seen;
+}
+
+Canvas::LaidOut Canvas::SeenForLayout() const {
+    LaidOut seen;
+    seen.drives = drivesOwnPose();
+    if (const auto* rect = RectTransform::On(gameObject())) {
+        seen.parentRect = rect->ParentRect();
+        seen.rect = rect->RectWithin(seen.parentRect);
+    }
+    return seen;
+}
+
 void Canvas::ApplyPose() {
     if (!drivesOwnPose()) return;
+    // Every rect transform's move asks for this; placing the canvas again would only mark the
+    // whole interface's world values stale.
+    if (posed_ == SeenForPose()) return;
     RectTransform& rect = rectTransform();
     const ScreenSize screen = scene().engine().screen();
     const Vector2 pixels(float(screen.width), float(screen.height));
@@ -183,13 +238,26 @@ void Canvas::ApplyPose() {
     const Vector3 parentScale = t.parent() ? t.parent()->lossyScale() : vec3::one;
     auto over = [](float a, float b) { return b == 0.0f ? a : a / b; };
     t.SetLocalScale({over(unit, parentScale.x), over(unit, parentScale.y), over(unit, parentScale.z)});
+    posed_ = SeenForPose();
 }
 
 void Canvas::Refresh() {
     Canvas& root = rootCanvas();
+    // Marks made before the first walk anywhere do not matter: every canvas starts out marked.
+    root.scene().WatchTree(&Canvas::LayoutChanged);
     root.ApplyPose();
-    const auto* rootRect = root.GetComponent<RectTransform>();
-    RefreshTree(root.gameObject(), rootRect ? rootRect->ParentRect() : Rect{});
+    if (root.layoutDirty_ || root.SeenForLayout() != root.laidOut_) {
+        root.layoutDirty_ = false;  // before the walk, so that a change during it is not lost
+        root.grids_.clear();
+        const auto* rootRect = RectTransform::On(root.gameObject());
+        root.RefreshTree(root.gameObject(), rootRect ? rootRect->ParentRect() : Rect{});
+        root.laidOut_ = root.SeenForLayout();
+        ++root.layoutPasses_;
+        return;
+    }
+    // The same grids in the same order as the walk would arrange them; nothing else in it would move.
+    for (const Ref<GridLayoutGroup>& ref : root.grids_)
+        if (GridLayoutGroup* grid = ref.get(); grid && grid->IsActiveAndEnabled()) grid->Arrange();
 }
 
 Canvas* Canvas::FindFirst(Scene& scene, RenderMode mode) {

@@ -3,7 +3,9 @@
 // rects), Graphic with Image and Text (what is drawn and hit), Button, GridLayoutGroup, and
 // UiEvents (hit tests and clicks). The rule: lay elements out in reference units (1080 x 1920);
 // the canvas scales them to the screen, and only raycast targets stop a tap reaching the game.
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
@@ -15,6 +17,7 @@ namespace engine {
 class Camera;
 class Scene;
 class RectTransform;
+class GridLayoutGroup;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
@@ -81,8 +84,19 @@ class Canvas : public Behaviour {
     static std::optional<Vector2> LocalPointOnPlane(const ScreenLine& line, const Matrix4& localToWorld);
 
     // Places a screen-space root over the screen, then brings every rect transform beneath it in
-    // line with its anchors and runs the grid layouts.
+    // line with its anchors and runs the grid layouts. The walk over the tree happens only when
+    // something it reads changed since the last one: the tree under the root (children or
+    // components added, removed or moved, see LayoutChanged) or the root's own rect (the screen,
+    // the scaling, the render mode). Setters of rect transforms lay out what they change at once,
+    // and moves of the Transform are the element's own business, so neither needs the walk. The
+    // grids are arranged every time: their settings are plain fields and code may move a cell.
     void Refresh();
+    // How many walks over the tree this canvas made as a root; a refresh with nothing changed
+    // adds none.
+    int layoutPasses() const { return layoutPasses_; }
+    // Marks every canvas at or above the object for a walk, and to be placed again, at its next
+    // refresh. The scene calls it for every change of children or components.
+    static void LayoutChanged(GameObject& object);
 
     // The first canvas of a render mode on an active object, in hierarchy order (depth first, in
     // child order), already placed; nullptr when there is none.
@@ -106,10 +120,48 @@ class Canvas : public Behaviour {
 
   private:
     friend class RectTransform;
-    static void RefreshTree(GameObject& object, const Rect& parentRect);
+    void RefreshTree(GameObject& object, const Rect& parentRect);
+    // Does nothing when nothing it reads changed since it last placed the canvas (see Posed).
     void ApplyPose();
     // The camera of a camera canvas that has one.
     Camera* screenCamera() const;
+
+    // What ApplyPose read, and the Transform and size it left: the Transform's world version
+    // covers its own values and everything above it.
+    struct Posed {
+        int screenWidth = 0;
+        int screenHeight = 0;
+        RenderMode mode = RenderMode::ScreenSpaceOverlay;
+        Vector2 referenceResolution{0, 0};
+        float matchWidthOrHeight = 0;
+        float planeDistance = 0;
+        Vector2 pivot{0, 0};
+        Vector2 sizeDelta{0, 0};
+        uint32_t version = 0;
+        Ref<Camera> camera;
+        uint32_t cameraVersion = 0;
+        bool orthographic = false;
+        float orthographicSize = 0;
+        float fieldOfView = 0;
+        bool placed = false;
+        bool operator==(const Posed&) const = default;
+    };
+    Posed SeenForPose() const;
+    // What the walk reads of the root itself: whether it places itself, and its rect.
+    struct LaidOut {
+        bool drives = false;
+        Rect parentRect;
+        Rect rect;
+        bool operator==(const LaidOut&) const = default;
+    };
+    LaidOut SeenForLayout() const;
+
+    Posed posed_;
+    LaidOut laidOut_;
+    bool layoutDirty_ = true;
+    int layoutPasses_ = 0;
+    // The grids the last walk met, in its order, arranged again at every refresh without a walk.
+    std::vector<Ref<GridLayoutGroup>> grids_;
 };
 
 }  // namespace engine

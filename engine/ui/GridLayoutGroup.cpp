@@ -20,7 +20,7 @@ int GridLayoutGroup::Columns(int children) const {
             return std::max(1, (children + rows - 1) / rows);
         }
         case GridConstraint::Flexible: {
-            const auto* rect = GetComponent<RectTransform>();
+            const auto* rect = RectTransform::On(gameObject());
             const float step = cellSize.x + spacing.x;
             if (!rect || step <= 0) return std::max(1, children);
             // A little slack, so a width meant to hold exactly n cells holds n after float rounding.
@@ -36,7 +36,7 @@ void GridLayoutGroup::Arrange() {
     cells.clear();
     for (Transform* child : transform().children())
         if (child->gameObject().activeSelf())
-            if (auto* rect = child->gameObject().GetComponent<RectTransform>()) cells.push_back(rect);
+            if (auto* rect = RectTransform::On(child->gameObject())) cells.push_back(rect);
     const int columns = Columns(static_cast<int>(cells.size()));
     const Vector2 corner{0, 1};  // the top left of this rect
     for (size_t i = 0; i < cells.size(); ++i) {

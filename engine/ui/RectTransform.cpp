@@ -1,7 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <vector>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -21,10 +21,17 @@ Canvas* RectTransform::DrivingCanvas() const {
     return canvas && canvas->drivesOwnPose() ? canvas : nullptr;
 }
 
+RectTransform* RectTransform::On(const GameObject& object) {
+    for (const auto& component : object.Components())
+        if (typeid(*component) == typeid(RectTransform) && component->Alive())
+            return static_cast<RectTransform*>(component.get());
+    return nullptr;
+}
+
 Rect RectTransform::ParentRect() const {
     const Transform* parent = transform().parent();
     if (!parent) return {};
-    const auto* rect = parent->gameObject().GetComponent<RectTransform>();
+    const auto* rect = On(parent->gameObject());
     return rect ? rect->rect() : Rect{};
 }
 
@@ -68,18 +75,17 @@ void RectTransform::SyncWithin(const Rect& parentRect) {
     synced_ = true;
 }
 
-void RectTransform::SyncChain() {
-    std::vector<RectTransform*> chain;
-    for (Transform* t = &transform(); t; t = t->parent())
-        if (auto* rect = t->gameObject().GetComponent<RectTransform>()) chain.push_back(rect);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SyncSelf();
+void RectTransform::SyncFrom(Transform& t) {
+    // Recursion rather than a list: tweens move elements every frame, and a frame allocates nothing.
+    if (Transform* parent = t.parent()) SyncFrom(*parent);
+    if (RectTransform* rect = On(t.gameObject())) rect->SyncSelf();
 }
 
 void RectTransform::SyncDescendants() {
     // A child without a rect transform measures its own children from an empty rect, which no
     // change up here can move.
     for (Transform* child : transform().children())
-        if (auto* rect = child->gameObject().GetComponent<RectTransform>()) {
+        if (auto* rect = On(child->gameObject())) {
             rect->SyncSelf();
             rect->SyncDescendants();
         }

@@ -79,6 +79,10 @@ class RectTransform : public Component {
     // Brings this element's ancestors, itself and its descendants in line with their anchors now.
     void Layout();
 
+    // The object's rect transform, or nullptr: GetComponent's answer, found by exact type (nothing
+    // derives from this class), as the layout asks it of every element it passes.
+    static RectTransform* On(const GameObject& object);
+
     template <class S>
     static void Reflect(TypeBuilder<S>& t) {
         t.Field("anchorMin", &RectTransform::anchorMin_);
@@ -125,7 +129,9 @@ class RectTransform : public Component {
     // Moves the Transform to keep the anchored position when the anchors' reference moved.
     void SyncSelf() { SyncWithin(ParentRect()); }
     void SyncWithin(const Rect& parent);
-    void SyncChain();
+    void SyncChain() { SyncFrom(transform()); }
+    // The rect transforms from the root down to `t`, in that order.
+    static void SyncFrom(Transform& t);
     void SyncDescendants();
 
     Vector2 anchorMin_{0.5f, 0.5f};
