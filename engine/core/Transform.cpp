@@ -189,12 +189,14 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 void Transform::AttachChild(Transform& child, int index) {
     child.parent_ = this;
+    ++parentingVersion_;
     children_.insert(children_.begin() + index, &child);
 }
 
 void Transform::DetachChild(Transform& child) {
     children_.erase(std::find(children_.begin(), children_.end(), &child));
     child.parent_ = nullptr;
+    ++parentingVersion_;
 }
 
 }  // namespace engine

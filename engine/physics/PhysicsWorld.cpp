@@ -148,6 +148,8 @@ void PhysicsWorld::Add(Rigidbody& body) {
     body.slot_ = slot.get();
     body.world_ = this;
     state_->bodies.push_back(std::move(slot));
+    ++state_->bodiesVersion;
+    state_->writeOrderStale = true;
 }
 
 void PhysicsWorld::Remove(Rigidbody& body) {
@@ -179,6 +181,8 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     slot->solids = std::move(solids);
     s.spareBodies.push_back(std::move(*owned));
     s.bodies.erase(owned);
+    ++s.bodiesVersion;
+    s.writeOrderStale = true;
 }
 
 void PhysicsWorld::Add(Collider& collider) {

@@ -30,11 +30,23 @@ std::unique_ptr<btBoxShape> WorldState::MakeBox(ColliderSlot& c) {
 
 void WorldState::Resolve(ColliderSlot& c) {
     Collider& collider = *c.collider;
-    BodySlot* body = SlotOf(collider.attachedRigidbody());
+    const uint32_t parenting = Transform::parentingVersion();
+    if (!c.placed || c.attachedBodies != bodiesVersion || c.attachedParenting != parenting) {
+        c.attached = SlotOf(collider.attachedRigidbody());
+        c.attachedBodies = bodiesVersion;
+        c.attachedParenting = parenting;
+    }
+    BodySlot* body = c.attached;
     const bool trigger = collider.isTrigger;
     const Collider::LocalBox box = collider.Box();
     const Transform& t = collider.transform();
     const int layer = std::clamp(collider.gameObject().layer, 0, 31);
+    // A solid box on its body's own object moves only with the body: while its box and scale stay,
+    // so do its size and its place on the body, however the body moved.
+    if (c.placed && body && body == c.body && !trigger && !c.trigger && &t == &body->rb->transform() &&
+        layer == c.layer && box.center == c.boxCenter && box.size == c.boxSize &&
+        t.lossyScale() == c.seenScale && WorldPose(t).Finite())
+        return;
     const uint32_t version = t.worldVersion();
     const uint32_t bodyVersion = body ? body->rb->transform().worldVersion() : 0;
     if (c.placed && body == c.body && trigger == c.trigger && layer == c.layer && version == c.seenVersion &&
@@ -44,7 +56,8 @@ void WorldState::Resolve(ColliderSlot& c) {
     c.seenBodyVersion = bodyVersion;
     c.boxCenter = box.center;
     c.boxSize = box.size;
-    Vector3 half = glm::abs(box.size * t.lossyScale()) * 0.5f;
+    c.seenScale = t.lossyScale();
+    Vector3 half = glm::abs(box.size * c.seenScale) * 0.5f;
     if (!Finite(half)) half = vec3::zero;
     half = glm::max(half, Vector3(kMinHalfExtent));
     const Pose pose{t.TransformPoint(box.center), t.rotation()};
@@ -184,6 +197,7 @@ void WorldState::Build(BodySlot& b) {
     world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.last = pose;
     b.lastVersion = rb.transform().worldVersion();
+    writeOrderStale = true;
 }
 
 void WorldState::Build(ColliderSlot& c) {

@@ -49,6 +49,12 @@ struct ColliderSlot {
     Vector3 boxSize{0, 0, 0};
     uint32_t seenVersion = 0;
     uint32_t seenBodyVersion = 0;
+    Vector3 seenScale{0, 0, 0};
+    // The attached body as last looked up: it changes only with the bodies in the world or the
+    // parenting, so the walk up the parents is kept until one of those moves on.
+    BodySlot* attached = nullptr;
+    uint32_t attachedBodies = 0;
+    uint32_t attachedParenting = 0;
     std::unique_ptr<btBoxShape> shape;
     // Static and trigger colliders are objects of their own; solid ones on a body are its children.
     std::unique_ptr<btCollisionObject> object;

@@ -107,9 +107,22 @@ int WorldState::Depth(const Transform& t) {
     return depth;
 }
 
-void WorldState::WriteBack() {
+void WorldState::OrderWrites() {
     std::vector<WriteOrder>& order = writeOrder;
     order.clear();
+    for (auto& b : bodies)
+        if (b->body && !b->kinematic)
+            order.push_back({Depth(b->rb->transform()), static_cast<int>(order.size()), b.get()});
+    // Parents first: writing a parent afterwards would drag its children off their poses. Ties
+    // keep their order (the index), as a stable sort would, without its buffer.
+    std::sort(order.begin(), order.end(), [](const WriteOrder& x, const WriteOrder& y) {
+        return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
+    });
+    writeOrderStale = false;
+    writeOrderParenting = Transform::parentingVersion();
+}
+
+void WorldState::WriteBack() {
     for (auto& b : bodies) {
         if (!b->body) continue;
         if (b->kinematic) {
@@ -131,14 +144,9 @@ void WorldState::WriteBack() {
         body.setAngularVelocity(ToBt(w));
         b->rb->velocity_ = v;
         b->rb->angularVelocity_ = w;
-        order.push_back({Depth(b->rb->transform()), static_cast<int>(order.size()), b.get()});
     }
-    // Parents first: writing a parent afterwards would drag its children off their poses. Ties
-    // keep their order (the index), as a stable sort would, without its buffer.
-    std::sort(order.begin(), order.end(), [](const WriteOrder& x, const WriteOrder& y) {
-        return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
-    });
-    for (const WriteOrder& entry : order) {
+    if (writeOrderStale || writeOrderParenting != Transform::parentingVersion()) OrderWrites();
+    for (const WriteOrder& entry : writeOrder) {
         BodySlot* b = entry.body;
         const Pose pose = FromBt(b->body->getWorldTransform()) * b->offset.Inverse();
         Transform& t = b->rb->transform();

@@ -69,7 +69,12 @@ struct WorldState {
         int index;
         BodySlot* body;
     };
+    // Kept until bodies are built, taken apart, come or go, or the parenting changes.
     std::vector<WriteOrder> writeOrder;
+    bool writeOrderStale = true;
+    uint32_t writeOrderParenting = 0;
+    // Goes up whenever a body comes into the world or leaves it.
+    uint32_t bodiesVersion = 0;
 
     static BodySlot* SlotOf(const Rigidbody* rb) { return rb ? rb->slot_ : nullptr; }
 
@@ -108,6 +113,7 @@ struct WorldState {
     void Sync(bool forQuery);
     void Prepare(float dt);
     static int Depth(const Transform& t);
+    void OrderWrites();
     void WriteBack();
 
     // ---- joints (Joints.cpp) -----------------------------------------------------------------------
