@@ -30,16 +30,18 @@ std::unique_ptr<btBoxShape> WorldState::MakeBox(ColliderSlot& c) {
 
 void WorldState::Resolve(ColliderSlot& c) {
     Collider& collider = *c.collider;
+    const Transform& t = collider.transform();
+    // A body on the collider's own object is found before any parent is looked at.
+    const bool ownBody = c.attachedKnown && c.attached && &c.attached->rb->transform() == &t;
     const uint32_t parenting = Transform::parentingVersion();
-    if (!c.placed || c.attachedBodies != bodiesVersion || c.attachedParenting != parenting) {
+    if (!c.attachedKnown || (!ownBody && c.attachedParenting != parenting)) {
         c.attached = SlotOf(collider.attachedRigidbody());
-        c.attachedBodies = bodiesVersion;
+        c.attachedKnown = true;
         c.attachedParenting = parenting;
     }
     BodySlot* body = c.attached;
     const bool trigger = collider.isTrigger;
     const Collider::LocalBox box = collider.Box();
-    const Transform& t = collider.transform();
     const int layer = std::clamp(collider.gameObject().layer, 0, 31);
     // A solid box on its body's own object moves only with the body: while its box and scale stay,
     // so do its size and its place on the body, however the body moved.

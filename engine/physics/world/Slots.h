@@ -50,10 +50,10 @@ struct ColliderSlot {
     uint32_t seenVersion = 0;
     uint32_t seenBodyVersion = 0;
     Vector3 seenScale{0, 0, 0};
-    // The attached body as last looked up: it changes only with the bodies in the world or the
-    // parenting, so the walk up the parents is kept until one of those moves on.
+    // The attached body as last looked up, kept until a body comes on the collider's object or one
+    // above it, that body goes, or (unless it is on the collider's own object) the parenting changes.
     BodySlot* attached = nullptr;
-    uint32_t attachedBodies = 0;
+    bool attachedKnown = false;
     uint32_t attachedParenting = 0;
     std::unique_ptr<btBoxShape> shape;
     // Static and trigger colliders are objects of their own; solid ones on a body are its children.

@@ -73,8 +73,6 @@ struct WorldState {
     std::vector<WriteOrder> writeOrder;
     bool writeOrderStale = true;
     uint32_t writeOrderParenting = 0;
-    // Goes up whenever a body comes into the world or leaves it.
-    uint32_t bodiesVersion = 0;
 
     static BodySlot* SlotOf(const Rigidbody* rb) { return rb ? rb->slot_ : nullptr; }
 
