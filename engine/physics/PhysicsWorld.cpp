@@ -148,6 +148,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     body.slot_ = slot.get();
     body.world_ = this;
     state_->bodies.push_back(std::move(slot));
+    ++state_->bodiesAdded;
     state_->writeOrderStale = true;
     // Colliders on its object and below may belong to it now.
     for (auto& c : state_->colliders)

@@ -6,6 +6,15 @@ namespace {
 constexpr float kMaxYLimitDegrees = 85;
 }  // namespace
 
+Rigidbody* WorldState::OwnBody(JointSlot& j) const {
+    Rigidbody* kept = j.ownBody.get();
+    if (j.ownKnown && (kept || (!j.ownBody.Identity() && j.ownBodiesAdded == bodiesAdded))) return kept;
+    j.ownBody = j.joint->GetComponent<Rigidbody>();
+    j.ownKnown = true;
+    j.ownBodiesAdded = bodiesAdded;
+    return j.ownBody.get();
+}
+
 JointParams WorldState::Snapshot(const ConfigurableJoint& j) {
     // Non-finite values read as 0, so they do not rebuild the joint at every step.
     const auto clean = [](float f) { return std::isfinite(f) ? f : 0.0f; };
@@ -91,7 +100,7 @@ void WorldState::Limit(btGeneric6DofSpring2Constraint& c, const ConfigurableJoin
 
 void WorldState::Sync(JointSlot& j) {
     ConfigurableJoint& joint = *j.joint;
-    Rigidbody* ownBody = joint.GetComponent<Rigidbody>();
+    Rigidbody* ownBody = OwnBody(j);
     BodySlot* own = SlotOf(ownBody);
     Rigidbody* connectedBody = joint.connectedBody.get();
     BodySlot* connected = SlotOf(connectedBody);

@@ -103,6 +103,11 @@ struct JointParams {
 
 struct JointSlot {
     ConfigurableJoint* joint = nullptr;
+    // The first Rigidbody on the joint's object as last looked up. Components only join at the end,
+    // so a kept one stays the first while it lives; a new first one would have come into the world.
+    Ref<Rigidbody> ownBody;
+    bool ownKnown = false;
+    uint32_t ownBodiesAdded = 0;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     bool configured = false;
     BodySlot* own = nullptr;

@@ -11,9 +11,11 @@ void WorldState::Push(BodySlot& b) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
     const uint32_t version = rb.transform().worldVersion();
-    // A kinematic body the game did not move stays where Bullet has it.
-    if (b.kinematic && version == b.lastVersion) return;
-    const Pose pose = WorldPose(rb.transform());
+    // The same version: the pose is `last` to the bit. A kinematic body the game did not move stays
+    // where Bullet has it, and a dynamic one is where the last step left it.
+    const bool unmoved = version == b.lastVersion;
+    if (b.kinematic && unmoved) return;
+    const Pose pose = unmoved ? b.last : WorldPose(rb.transform());
     if (!pose.Finite()) {
         WarnOnce(b.warned, rb.gameObject());
         return;
@@ -28,17 +30,18 @@ void WorldState::Push(BodySlot& b) {
             body.setGravity(btVector3(0, 0, 0));
         }
     }
-    const btTransform target = ToBt(pose * b.offset);
     if (b.kinematic) {
         // Bullet derives the kinematic velocity from where the body was at the last step.
-        body.setWorldTransform(target);
+        body.setWorldTransform(ToBt(pose * b.offset));
         b.last = pose;
         b.lastVersion = version;
-    } else if (!Near(pose, b.last)) {
+    } else if (!unmoved && !Near(pose, b.last)) {
         // Moved by code: teleport, keeping the velocity. Small moves add up until they show.
+        const btTransform target = ToBt(pose * b.offset);
         body.setWorldTransform(target);
         body.setInterpolationWorldTransform(target);
         b.last = pose;
+        b.lastVersion = version;
     }
 }
 
@@ -153,6 +156,7 @@ void WorldState::WriteBack() {
         t.SetPosition(pose.p);
         t.SetRotation(pose.q);
         b->last = WorldPose(t);
+        b->lastVersion = t.worldVersion();
     }
 }
 

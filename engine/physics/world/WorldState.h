@@ -73,6 +73,7 @@ struct WorldState {
     std::vector<WriteOrder> writeOrder;
     bool writeOrderStale = true;
     uint32_t writeOrderParenting = 0;
+    uint32_t bodiesAdded = 0;  // goes up whenever a body comes into the world
 
     static BodySlot* SlotOf(const Rigidbody* rb) { return rb ? rb->slot_ : nullptr; }
 
@@ -115,6 +116,7 @@ struct WorldState {
     void WriteBack();
 
     // ---- joints (Joints.cpp) -----------------------------------------------------------------------
+    Rigidbody* OwnBody(JointSlot& j) const;
     static JointParams Snapshot(const ConfigurableJoint& j);
     // Frames from the current poses and the (cleaned) fields; the auto anchor is written back.
     void Configure(JointSlot& j);
