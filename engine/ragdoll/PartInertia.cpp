@@ -12,9 +12,9 @@ namespace engine {
 
 const BoxCollider* PartInertia::SolidBox(const Rigidbody& body) {
     const BoxCollider* kept = box_.get();
-    // While no collider was switched, the first solid box stays the first unless it turned trigger;
-    // a box that came or was switched on since would have been counted.
-    if (looked_ && !passedTrigger_ && switches_ == Collider::switchVersion() &&
+    // While no collider was switched, the first solid box stays the first unless it turned trigger:
+    // on a running object a box that came or was switched on since would have been counted.
+    if (looked_ && !passedTrigger_ && switches_ == Collider::switchVersion() && body.IsActiveAndEnabled() &&
         (kept ? kept->enabled() && !kept->isTrigger : !box_.Identity()))
         return kept;
     bool passedTrigger = false;
