@@ -163,6 +163,7 @@ void WorldState::Build(BodySlot& b) {
     info.m_friction = 0.6f;
     b.body = std::make_unique<btRigidBody>(info);
     btRigidBody& body = *b.body;
+    b.fromBody = b.offset.Inverse();
     const btTransform start = ToBt(pose * b.offset);
     body.setWorldTransform(start);
     body.setInterpolationWorldTransform(start);

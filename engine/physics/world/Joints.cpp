@@ -133,8 +133,8 @@ void WorldState::Sync(JointSlot& j) {
 
     btRigidBody& a = own ? *own->body : btTypedConstraint::getFixedBody();
     btRigidBody& b = connected ? *connected->body : btTypedConstraint::getFixedBody();
-    const btTransform frameA = ToBt(own ? own->offset.Inverse() * j.localA : j.jointPose * j.localA);
-    const btTransform frameB = ToBt(connected ? connected->offset.Inverse() * j.localB : j.localB);
+    const btTransform frameA = ToBt(own ? own->fromBody * j.localA : j.jointPose * j.localA);
+    const btTransform frameB = ToBt(connected ? connected->fromBody * j.localB : j.localB);
     j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
     Limit(*j.constraint, joint);
     j.linked = own && connected && !joint.enableCollision;

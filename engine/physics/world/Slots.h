@@ -80,6 +80,7 @@ struct BodySlot {
     // Where the Bullet body sits in the object's unscaled space: at the centre of mass, and turned
     // like the collider when there is just one, so that one box needs no compound.
     Pose offset;
+    Pose fromBody;  // offset.Inverse(), for the write-back
     Vector3 linearFactor{1, 1, 1};
     Vector3 angularFactor{1, 1, 1};
     Pose last;                 // the object's pose as we last left it

@@ -151,7 +151,7 @@ void WorldState::WriteBack() {
     if (writeOrderStale || writeOrderParenting != Transform::parentingVersion()) OrderWrites();
     for (const WriteOrder& entry : writeOrder) {
         BodySlot* b = entry.body;
-        const Pose pose = FromBt(b->body->getWorldTransform()) * b->offset.Inverse();
+        const Pose pose = FromBt(b->body->getWorldTransform()) * b->fromBody;
         Transform& t = b->rb->transform();
         t.SetPosition(pose.p);
         t.SetRotation(pose.q);
