@@ -28,17 +28,37 @@ std::unique_ptr<btBoxShape> WorldState::MakeBox(ColliderSlot& c) {
     return shape;
 }
 
+bool WorldState::SameParents(const ColliderSlot& c, const Transform& t) {
+    int i = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent(), ++i)
+        if (i >= c.parentCount || c.parents[static_cast<size_t>(i)] != p) return false;
+    return i == c.parentCount;
+}
+
+void WorldState::KeepParents(ColliderSlot& c, const Transform& t) {
+    int i = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent(), ++i) {
+        if (i == static_cast<int>(c.parents.size())) {
+            c.parentCount = -1;
+            return;
+        }
+        c.parents[static_cast<size_t>(i)] = p;
+    }
+    c.parentCount = i;
+}
+
 void WorldState::Resolve(ColliderSlot& c) {
     Collider& collider = *c.collider;
     const Transform& t = collider.transform();
     // A body on the collider's own object is found before any parent is looked at.
     const bool ownBody = c.attachedKnown && c.attached && &c.attached->rb->transform() == &t;
     const uint32_t parenting = Transform::parentingVersion();
-    if (!c.attachedKnown || (!ownBody && c.attachedParenting != parenting)) {
+    if (!c.attachedKnown || (!ownBody && c.attachedParenting != parenting && !SameParents(c, t))) {
         c.attached = SlotOf(collider.attachedRigidbody());
         c.attachedKnown = true;
-        c.attachedParenting = parenting;
+        KeepParents(c, t);
     }
+    c.attachedParenting = parenting;
     BodySlot* body = c.attached;
     const bool trigger = collider.isTrigger;
     const Collider::LocalBox box = collider.Box();

@@ -51,10 +51,13 @@ struct ColliderSlot {
     uint32_t seenBodyVersion = 0;
     Vector3 seenScale{0, 0, 0};
     // The attached body as last looked up, kept until a body comes on the collider's object or one
-    // above it, that body goes, or (unless it is on the collider's own object) the parenting changes.
+    // above it, that body goes, or (unless it is on the collider's own object) the parents above the
+    // collider are others.
     BodySlot* attached = nullptr;
     bool attachedKnown = false;
-    uint32_t attachedParenting = 0;
+    uint32_t attachedParenting = 0;  // the parenting the parents were last checked against
+    std::array<const Transform*, 8> parents{};
+    int parentCount = -1;  // -1: more than are kept
     std::unique_ptr<btBoxShape> shape;
     // Static and trigger colliders are objects of their own; solid ones on a body are its children.
     std::unique_ptr<btCollisionObject> object;

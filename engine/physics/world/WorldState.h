@@ -102,6 +102,9 @@ struct WorldState {
     // ---- reading the scene and building (Building.cpp) ---------------------------------------------
     void WarnOnce(bool& warned, const GameObject& object);
     std::unique_ptr<btBoxShape> MakeBox(ColliderSlot& c);
+    // Whether the parents above a collider are the ones kept at its last lookup.
+    static bool SameParents(const ColliderSlot& c, const Transform& t);
+    static void KeepParents(ColliderSlot& c, const Transform& t);
     void Resolve(ColliderSlot& c);
     void Build(BodySlot& b);
     void Build(ColliderSlot& c);

@@ -22,73 +22,70 @@ class PhysicsChangeTest : public PhysicsTest {
     }
 };
 
-// A floating body with its own unit box under an empty root "Rig" at the origin, and a body-less
-// unit box "Loose" at x 5 under an empty "Holder". The body is dynamic without gravity: it stays
-// put, but its transform is written at every step, as a ragdoll part's is.
+// Under an empty root "Rig" at the origin: a floating body "Carrier" with its own unit box, a
+// body-less unit box "Riding" under it at x -5, and a body-less unit box "Loose" at x 5 under an empty
+// "Holder". The body is dynamic without gravity: it stays put, but its transform is written at every
+// step, as a ragdoll part's is.
 TEST_F(PhysicsChangeTest, CollidersFollowChangesToTheirBoxBodyAndParents) {
+    struct Layout {
+        GameObject *rig, *carrier, *riding, *holder, *loose;
+    };
     struct Case {
         const char* name;
-        std::function<void(GameObject& rig, GameObject& carrier, GameObject& holder, GameObject& loose)>
-            change;
+        std::function<void(Layout&)> change;
         float x;            // where the ray looks down
         float top;          // the height it meets
         const char* owner;  // the attached body's object, or "" for static
     };
     const Case cases[] = {
-        {"unchanged", [](GameObject&, GameObject&, GameObject&, GameObject&) {}, 0, 0.5f, "Carrier"},
+        {"unchanged", [](Layout&) {}, 0, 0.5f, "Carrier"},
         {"the box grows",
-         [](GameObject&, GameObject& c, GameObject&, GameObject&) {
-             Shape(c).size = {1, 3, 1};
+         [](Layout& l) {
+             Shape(*l.carrier).size = {1, 3, 1};
          },
          0, 1.5f, "Carrier"},
         {"the box moves off the centre",
-         [](GameObject&, GameObject& c, GameObject&, GameObject&) {
-             Shape(c).center = {0, 1, 0};
+         [](Layout& l) {
+             Shape(*l.carrier).center = {0, 1, 0};
          },
          0, 1.5f, "Carrier"},
         {"the body's object is scaled",
-         [](GameObject&, GameObject& c, GameObject&, GameObject&) {
-             c.transform().SetLocalScale({1, 2, 1});
+         [](Layout& l) {
+             l.carrier->transform().SetLocalScale({1, 2, 1});
          },
          0, 1.0f, "Carrier"},
         {"a parent above the body is scaled",
-         [](GameObject& rig, GameObject&, GameObject&, GameObject&) {
-             rig.transform().SetLocalScale({1, 4, 1});
+         [](Layout& l) {
+             l.rig->transform().SetLocalScale({1, 4, 1});
          },
          0, 2.0f, "Carrier"},
         {"the loose box is put under the body",
-         [](GameObject&, GameObject& c, GameObject&, GameObject& l) {
-             l.transform().SetParent(&c.transform());
-         },
-         5, 0.5f, "Carrier"},
+         [](Layout& l) { l.loose->transform().SetParent(&l.carrier->transform()); }, 5, 0.5f, "Carrier"},
         {"its holder is put under the body",
-         [](GameObject&, GameObject& c, GameObject& h, GameObject&) {
-             h.transform().SetParent(&c.transform());
-         },
-         5, 0.5f, "Carrier"},
+         [](Layout& l) { l.holder->transform().SetParent(&l.carrier->transform()); }, 5, 0.5f, "Carrier"},
         {"a body comes on its holder",
-         [](GameObject&, GameObject&, GameObject& h, GameObject&) {
-             h.AddComponent<Rigidbody>().useGravity = false;
-         },
-         5, 0.5f, "Holder"},
-        {"the body is switched off",
-         [](GameObject&, GameObject& c, GameObject&, GameObject&) { Body(c).SetEnabled(false); }, 0, 0.5f,
-         ""},
-        {"the body is destroyed",
-         [](GameObject&, GameObject& c, GameObject&, GameObject&) { c.scene().Destroy(Body(c)); }, 0, 0.5f,
+         [](Layout& l) { l.holder->AddComponent<Rigidbody>().useGravity = false; }, 5, 0.5f, "Holder"},
+        {"the riding box is taken off the body", [](Layout& l) { l.riding->transform().SetParent(nullptr); },
+         -5, 0.5f, ""},
+        {"the riding box is moved to the holder",
+         [](Layout& l) { l.riding->transform().SetParent(&l.holder->transform()); }, -5, 0.5f, ""},
+        {"the body is switched off", [](Layout& l) { Body(*l.carrier).SetEnabled(false); }, -5, 0.5f, ""},
+        {"the body is destroyed", [](Layout& l) { l.carrier->scene().Destroy(Body(*l.carrier)); }, 0, 0.5f,
          ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        GameObject& rig = scene().CreateObject("Rig");
-        GameObject& carrier = Box("Carrier", {0, 0, 0}, {1, 1, 1}, Carrier::Dynamic, false, &rig.transform());
-        Body(carrier).useGravity = false;
-        GameObject& holder = scene().CreateObject("Holder");
-        GameObject& loose = Box("Loose", {5, 0, 0}, {1, 1, 1}, Carrier::Static, false, &holder.transform());
+        Layout l;
+        l.rig = &scene().CreateObject("Rig");
+        l.carrier = &Box("Carrier", {0, 0, 0}, {1, 1, 1}, Carrier::Dynamic, false, &l.rig->transform());
+        Body(*l.carrier).useGravity = false;
+        l.riding = &Box("Riding", {-5, 0, 0}, {1, 1, 1}, Carrier::Static, false, &l.carrier->transform());
+        l.holder = &scene().CreateObject("Holder", &l.rig->transform());
+        l.loose = &Box("Loose", {5, 0, 0}, {1, 1, 1}, Carrier::Static, false, &l.holder->transform());
         Steps(3);
-        c.change(rig, carrier, holder, loose);
+        c.change(l);
         Steps(1);
         const auto hit = Down(c.x);
         ASSERT_TRUE(hit);
