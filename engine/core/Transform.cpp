@@ -189,8 +189,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 void Transform::AttachChild(Transform& child, int index) {
     child.parent_ = this;
-    ++parentingVersion_;
     children_.insert(children_.begin() + index, &child);
+    ++parentingVersion_;
 }
 
 void Transform::DetachChild(Transform& child) {
