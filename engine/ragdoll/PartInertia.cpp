@@ -14,7 +14,7 @@ const BoxCollider* PartInertia::SolidBox(const Rigidbody& body) {
     const BoxCollider* kept = box_.get();
     // While no collider was switched, the first solid box stays the first unless it turned trigger:
     // on a running object a box that came or was switched on since would have been counted.
-    if (looked_ && !passedTrigger_ && switches_ == Collider::switchVersion() && body.IsActiveAndEnabled() &&
+    if (looked_ && !passedTrigger_ && switches_ == Collider::switchVersion() &&
         (kept ? kept->enabled() && !kept->isTrigger : !box_.Identity()))
         return kept;
     bool passedTrigger = false;

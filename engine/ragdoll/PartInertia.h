@@ -20,6 +20,8 @@ class Rigidbody;
 // parts hanging from it share one computation a step.
 class PartInertia {
   public:
+    // For a running body (active and enabled), as the muscles ask: on one, every box that is switched
+    // on has said so.
     const glm::mat3& InverseOf(const Rigidbody& body);
 
   private:
