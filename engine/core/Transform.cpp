@@ -193,12 +193,14 @@ void Transform::AttachChild(Transform& child, int index) {
     if (children_.size() == children_.capacity())
         children_.reserve(std::max<std::size_t>(8, 2 * children_.size()));
     children_.insert(children_.begin() + index, &child);
+    ++parentingVersion_;
     scene().TreeChanged(gameObject());
 }
 
 void Transform::DetachChild(Transform& child) {
     children_.erase(std::find(children_.begin(), children_.end(), &child));
     child.parent_ = nullptr;
+    ++parentingVersion_;
     scene().TreeChanged(gameObject());
 }
 

@@ -77,6 +77,9 @@ class Transform : public Component {
     // A descendant by relative path of names ("Arm/Hand"), or nullptr.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
+    // Goes up whenever any transform gains or loses a parent: while it stays, every chain of parents
+    // is as it was, so what was looked up along one can be kept.
+    static uint32_t parentingVersion() { return parentingVersion_; }
 
   private:
     friend class Scene;
@@ -112,6 +115,7 @@ class Transform : public Component {
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable WorldCache world_;
+    static inline uint32_t parentingVersion_ = 0;
 };
 
 }  // namespace engine

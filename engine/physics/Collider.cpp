@@ -9,14 +9,17 @@
 namespace engine {
 
 Collider::~Collider() {
+    ++switchVersion_;
     if (world_) world_->Release(*this);
 }
 
 void Collider::OnEnable() {
+    ++switchVersion_;
     scene().engine().Get<PhysicsWorld>().Add(*this);
 }
 
 void Collider::OnDisable() {
+    ++switchVersion_;
     if (world_) world_->Remove(*this);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/scene/TypeRegistry.h"
@@ -27,6 +29,9 @@ class Collider : public Behaviour {
     ~Collider() override;
 
     Rigidbody* attachedRigidbody() const;
+    // Goes up whenever any collider is switched on or off or goes away: while it stays, which
+    // colliders an object has switched on stands (whether they are triggers is not part of it).
+    static uint32_t switchVersion() { return switchVersion_; }
     // The point of the collider nearest to `worldPoint`; the point itself when it lies inside.
     virtual Vector3 ClosestPoint(const Vector3& worldPoint) const = 0;
 
@@ -53,6 +58,7 @@ class Collider : public Behaviour {
     friend struct physics_detail::WorldState;
     PhysicsWorld* world_ = nullptr;
     physics_detail::ColliderSlot* slot_ = nullptr;
+    static inline uint32_t switchVersion_ = 0;
 };
 
 }  // namespace engine

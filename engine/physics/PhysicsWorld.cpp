@@ -148,6 +148,12 @@ void PhysicsWorld::Add(Rigidbody& body) {
     body.slot_ = slot.get();
     body.world_ = this;
     state_->bodies.push_back(std::move(slot));
+    ++state_->bodiesAdded;
+    state_->writeOrderStale = true;
+    // Colliders on its object and below may belong to it now.
+    for (auto& c : state_->colliders)
+        if (c->attachedKnown && c->collider->transform().IsChildOf(body.transform()))
+            c->attachedKnown = false;
 }
 
 void PhysicsWorld::Remove(Rigidbody& body) {
@@ -156,6 +162,7 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     auto& s = *state_;
     s.Dismantle(*slot);
     for (auto& c : s.colliders) {
+        if (c->attached == slot) c->attachedKnown = false;
         if (c->body != slot) continue;
         // Its colliders find their new place (a parent's body, or static) at the next sync.
         s.TakeOut(*c);
@@ -179,6 +186,7 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     slot->solids = std::move(solids);
     s.spareBodies.push_back(std::move(*owned));
     s.bodies.erase(owned);
+    s.writeOrderStale = true;
 }
 
 void PhysicsWorld::Add(Collider& collider) {

@@ -5,7 +5,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ragdoll/MuscleDrive.h"
@@ -39,20 +38,6 @@ float Setting(float value, float fallback, bool zeroAllowed = true) {
 
 bool Moves(const Rigidbody* body) {
     return body && body->IsActiveAndEnabled() && !body->isKinematic;
-}
-
-// About the body's centre of mass, in world axes: the box of the first solid BoxCollider on its
-// object, or the unit cube the physics world gives a body without one. The joints only ever add to
-// what a part seems to weigh against a turn, so an impulse sized with this never overshoots.
-glm::mat3 InverseInertia(const Rigidbody& body) {
-    const float mass = std::clamp(Clean(body.mass, 1.0f), 1e-3f, 1e6f);
-    const BoxCollider* box = body.gameObject().FindComponent<BoxCollider>(
-        [](const BoxCollider& b) { return b.enabled() && !b.isTrigger; });
-    if (box) {
-        const Vector3 size = glm::max(glm::abs(box->size * body.transform().lossyScale()), Vector3(1e-3f));
-        if (Finite(size)) return glm::inverse(BoxInertia(mass, size, body.transform().rotation()));
-    }
-    return glm::mat3(6.0f / mass);
 }
 
 void ClampSpeed(Rigidbody& body, float maxSpeed, float maxAngularSpeed) {
@@ -90,6 +75,16 @@ void Muscle::Bind() {
 Quaternion Muscle::ParentRotation() const {
     const Rigidbody* parent = parentBody.get();
     return parent ? parent->transform().rotation() : kIdentity;
+}
+
+PartInertia& Muscle::ParentInertia(const Rigidbody& parent) {
+    // The parent part's own muscle keeps the same numbers for its own turn.
+    if (parentMuscleOf_.get() != &parent) {
+        parentMuscleOf_ = &parent;
+        parentMuscle_ = parent.GetComponent<Muscle>();
+    }
+    Muscle* muscle = parentMuscle_.get();
+    return muscle ? muscle->inertia_ : parentInertia_;
 }
 
 Quaternion Muscle::TargetRotation() const {
@@ -144,8 +139,9 @@ void Muscle::OnFixedStep() {
     const Vector3 error = RotationError(body->transform().rotation(), ParentRotation() * TargetRotation());
     const Vector3 relative = body->angularVelocity() - (parentMoves ? parent->angularVelocity() : vec3::zero);
     const Vector3 change = DrivenRelativeVelocity(error, relative, spring, damper, dt) - relative;
-    const Vector3 impulse = RelativeAngularImpulse(
-        InverseInertia(*body), parentMoves ? InverseInertia(*parent) : glm::mat3(0.0f), change);
+    const glm::mat3 own = inertia_.InverseOf(*body);
+    const glm::mat3 other = parentMoves ? ParentInertia(*parent).InverseOf(*parent) : glm::mat3(0.0f);
+    const Vector3 impulse = RelativeAngularImpulse(own, other, change);
     if (!Finite(impulse)) return;
     body->AddTorque(impulse, ForceMode::Impulse);
     if (parentMoves) parent->AddTorque(-impulse, ForceMode::Impulse);

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
+#include "engine/ragdoll/PartInertia.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
@@ -54,11 +55,17 @@ class Muscle : public Behaviour {
   private:
     void Bind();
     Quaternion ParentRotation() const;
+    PartInertia& ParentInertia(const Rigidbody& parent);
 
     Ref<RagdollMuscles> group_;
     Ref<Rigidbody> body_;
     Quaternion rest_{1, 0, 0, 0};
     bool bound_ = false;
+    PartInertia inertia_;  // of body_
+    // The parent part's muscle, whose inertia of the parent is shared; without one, our own copy.
+    Ref<const Rigidbody> parentMuscleOf_;
+    Ref<Muscle> parentMuscle_;
+    PartInertia parentInertia_;
 };
 
 }  // namespace engine

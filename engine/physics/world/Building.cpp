@@ -28,13 +28,47 @@ std::unique_ptr<btBoxShape> WorldState::MakeBox(ColliderSlot& c) {
     return shape;
 }
 
+bool WorldState::SameParents(const ColliderSlot& c, const Transform& t) {
+    int i = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent(), ++i)
+        if (i >= c.parentCount || c.parents[static_cast<size_t>(i)] != p) return false;
+    return i == c.parentCount;
+}
+
+void WorldState::KeepParents(ColliderSlot& c, const Transform& t) {
+    int i = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent(), ++i) {
+        if (i == static_cast<int>(c.parents.size())) {
+            c.parentCount = -1;
+            return;
+        }
+        c.parents[static_cast<size_t>(i)] = p;
+    }
+    c.parentCount = i;
+}
+
 void WorldState::Resolve(ColliderSlot& c) {
     Collider& collider = *c.collider;
-    BodySlot* body = SlotOf(collider.attachedRigidbody());
+    const Transform& t = collider.transform();
+    // A body on the collider's own object is found before any parent is looked at.
+    const bool ownBody = c.attachedKnown && c.attached && &c.attached->rb->transform() == &t;
+    const uint32_t parenting = Transform::parentingVersion();
+    if (!c.attachedKnown || (!ownBody && c.attachedParenting != parenting && !SameParents(c, t))) {
+        c.attached = SlotOf(collider.attachedRigidbody());
+        c.attachedKnown = true;
+        KeepParents(c, t);
+    }
+    c.attachedParenting = parenting;
+    BodySlot* body = c.attached;
     const bool trigger = collider.isTrigger;
     const Collider::LocalBox box = collider.Box();
-    const Transform& t = collider.transform();
     const int layer = std::clamp(collider.gameObject().layer, 0, 31);
+    // A solid box on its body's own object moves only with the body: while its box and scale stay,
+    // so do its size and its place on the body, however the body moved.
+    if (c.placed && body && body == c.body && !trigger && !c.trigger && &t == &body->rb->transform() &&
+        layer == c.layer && box.center == c.boxCenter && box.size == c.boxSize &&
+        t.lossyScale() == c.seenScale && WorldPose(t).Finite())
+        return;
     const uint32_t version = t.worldVersion();
     const uint32_t bodyVersion = body ? body->rb->transform().worldVersion() : 0;
     if (c.placed && body == c.body && trigger == c.trigger && layer == c.layer && version == c.seenVersion &&
@@ -44,7 +78,8 @@ void WorldState::Resolve(ColliderSlot& c) {
     c.seenBodyVersion = bodyVersion;
     c.boxCenter = box.center;
     c.boxSize = box.size;
-    Vector3 half = glm::abs(box.size * t.lossyScale()) * 0.5f;
+    c.seenScale = t.lossyScale();
+    Vector3 half = glm::abs(box.size * c.seenScale) * 0.5f;
     if (!Finite(half)) half = vec3::zero;
     half = glm::max(half, Vector3(kMinHalfExtent));
     const Pose pose{t.TransformPoint(box.center), t.rotation()};
@@ -148,6 +183,7 @@ void WorldState::Build(BodySlot& b) {
     info.m_friction = 0.6f;
     b.body = std::make_unique<btRigidBody>(info);
     btRigidBody& body = *b.body;
+    b.fromBody = b.offset.Inverse();
     const btTransform start = ToBt(pose * b.offset);
     body.setWorldTransform(start);
     body.setInterpolationWorldTransform(start);
@@ -184,6 +220,7 @@ void WorldState::Build(BodySlot& b) {
     world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.last = pose;
     b.lastVersion = rb.transform().worldVersion();
+    writeOrderStale = true;
 }
 
 void WorldState::Build(ColliderSlot& c) {

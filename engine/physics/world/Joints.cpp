@@ -6,6 +6,15 @@ namespace {
 constexpr float kMaxYLimitDegrees = 85;
 }  // namespace
 
+Rigidbody* WorldState::OwnBody(JointSlot& j) const {
+    Rigidbody* kept = j.ownBody.get();
+    if (j.ownKnown && (kept || (!j.ownBody.Identity() && j.ownBodiesAdded == bodiesAdded))) return kept;
+    j.ownBody = j.joint->GetComponent<Rigidbody>();
+    j.ownKnown = true;
+    j.ownBodiesAdded = bodiesAdded;
+    return j.ownBody.get();
+}
+
 JointParams WorldState::Snapshot(const ConfigurableJoint& j) {
     // Non-finite values read as 0, so they do not rebuild the joint at every step.
     const auto clean = [](float f) { return std::isfinite(f) ? f : 0.0f; };
@@ -91,7 +100,7 @@ void WorldState::Limit(btGeneric6DofSpring2Constraint& c, const ConfigurableJoin
 
 void WorldState::Sync(JointSlot& j) {
     ConfigurableJoint& joint = *j.joint;
-    Rigidbody* ownBody = joint.GetComponent<Rigidbody>();
+    Rigidbody* ownBody = OwnBody(j);
     BodySlot* own = SlotOf(ownBody);
     Rigidbody* connectedBody = joint.connectedBody.get();
     BodySlot* connected = SlotOf(connectedBody);
@@ -124,8 +133,8 @@ void WorldState::Sync(JointSlot& j) {
 
     btRigidBody& a = own ? *own->body : btTypedConstraint::getFixedBody();
     btRigidBody& b = connected ? *connected->body : btTypedConstraint::getFixedBody();
-    const btTransform frameA = ToBt(own ? own->offset.Inverse() * j.localA : j.jointPose * j.localA);
-    const btTransform frameB = ToBt(connected ? connected->offset.Inverse() * j.localB : j.localB);
+    const btTransform frameA = ToBt(own ? own->fromBody * j.localA : j.jointPose * j.localA);
+    const btTransform frameB = ToBt(connected ? connected->fromBody * j.localB : j.localB);
     j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
     Limit(*j.constraint, joint);
     j.linked = own && connected && !joint.enableCollision;

@@ -25,6 +25,7 @@ void WorldState::Dismantle(BodySlot& b) {
     b.body.reset();
     b.compound.reset();
     b.solids.clear();
+    writeOrderStale = true;
 }
 
 void WorldState::TakeOut(ColliderSlot& c) {

@@ -49,6 +49,15 @@ struct ColliderSlot {
     Vector3 boxSize{0, 0, 0};
     uint32_t seenVersion = 0;
     uint32_t seenBodyVersion = 0;
+    Vector3 seenScale{0, 0, 0};
+    // The attached body as last looked up, kept until a body comes on the collider's object or one
+    // above it, that body goes, or (unless it is on the collider's own object) the parents above the
+    // collider are others.
+    BodySlot* attached = nullptr;
+    bool attachedKnown = false;
+    uint32_t attachedParenting = 0;  // the parenting the parents were last checked against
+    std::array<const Transform*, 8> parents{};
+    int parentCount = -1;  // -1: more than are kept
     std::unique_ptr<btBoxShape> shape;
     // Static and trigger colliders are objects of their own; solid ones on a body are its children.
     std::unique_ptr<btCollisionObject> object;
@@ -74,6 +83,7 @@ struct BodySlot {
     // Where the Bullet body sits in the object's unscaled space: at the centre of mass, and turned
     // like the collider when there is just one, so that one box needs no compound.
     Pose offset;
+    Pose fromBody;  // offset.Inverse(), for the write-back
     Vector3 linearFactor{1, 1, 1};
     Vector3 angularFactor{1, 1, 1};
     Pose last;                 // the object's pose as we last left it
@@ -97,6 +107,11 @@ struct JointParams {
 
 struct JointSlot {
     ConfigurableJoint* joint = nullptr;
+    // The first Rigidbody on the joint's object as last looked up. Components only join at the end,
+    // so a kept one stays the first while it lives; a new first one would have come into the world.
+    Ref<Rigidbody> ownBody;
+    bool ownKnown = false;
+    uint32_t ownBodiesAdded = 0;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     bool configured = false;
     BodySlot* own = nullptr;

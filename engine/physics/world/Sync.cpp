@@ -11,9 +11,11 @@ void WorldState::Push(BodySlot& b) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
     const uint32_t version = rb.transform().worldVersion();
-    // A kinematic body the game did not move stays where Bullet has it.
-    if (b.kinematic && version == b.lastVersion) return;
-    const Pose pose = WorldPose(rb.transform());
+    // The same version: the pose is `last` to the bit. A kinematic body the game did not move stays
+    // where Bullet has it, and a dynamic one is where the last step left it.
+    const bool unmoved = version == b.lastVersion;
+    if (b.kinematic && unmoved) return;
+    const Pose pose = unmoved ? b.last : WorldPose(rb.transform());
     if (!pose.Finite()) {
         WarnOnce(b.warned, rb.gameObject());
         return;
@@ -28,17 +30,18 @@ void WorldState::Push(BodySlot& b) {
             body.setGravity(btVector3(0, 0, 0));
         }
     }
-    const btTransform target = ToBt(pose * b.offset);
     if (b.kinematic) {
         // Bullet derives the kinematic velocity from where the body was at the last step.
-        body.setWorldTransform(target);
+        body.setWorldTransform(ToBt(pose * b.offset));
         b.last = pose;
         b.lastVersion = version;
-    } else if (!Near(pose, b.last)) {
+    } else if (!unmoved && !Near(pose, b.last)) {
         // Moved by code: teleport, keeping the velocity. Small moves add up until they show.
+        const btTransform target = ToBt(pose * b.offset);
         body.setWorldTransform(target);
         body.setInterpolationWorldTransform(target);
         b.last = pose;
+        b.lastVersion = version;
     }
 }
 
@@ -107,9 +110,22 @@ int WorldState::Depth(const Transform& t) {
     return depth;
 }
 
-void WorldState::WriteBack() {
+void WorldState::OrderWrites() {
     std::vector<WriteOrder>& order = writeOrder;
     order.clear();
+    for (auto& b : bodies)
+        if (b->body && !b->kinematic)
+            order.push_back({Depth(b->rb->transform()), static_cast<int>(order.size()), b.get()});
+    // Parents first: writing a parent afterwards would drag its children off their poses. Ties
+    // keep their order (the index), as a stable sort would, without its buffer.
+    std::sort(order.begin(), order.end(), [](const WriteOrder& x, const WriteOrder& y) {
+        return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
+    });
+    writeOrderStale = false;
+    writeOrderParenting = Transform::parentingVersion();
+}
+
+void WorldState::WriteBack() {
     for (auto& b : bodies) {
         if (!b->body) continue;
         if (b->kinematic) {
@@ -131,20 +147,16 @@ void WorldState::WriteBack() {
         body.setAngularVelocity(ToBt(w));
         b->rb->velocity_ = v;
         b->rb->angularVelocity_ = w;
-        order.push_back({Depth(b->rb->transform()), static_cast<int>(order.size()), b.get()});
     }
-    // Parents first: writing a parent afterwards would drag its children off their poses. Ties
-    // keep their order (the index), as a stable sort would, without its buffer.
-    std::sort(order.begin(), order.end(), [](const WriteOrder& x, const WriteOrder& y) {
-        return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
-    });
-    for (const WriteOrder& entry : order) {
+    if (writeOrderStale || writeOrderParenting != Transform::parentingVersion()) OrderWrites();
+    for (const WriteOrder& entry : writeOrder) {
         BodySlot* b = entry.body;
-        const Pose pose = FromBt(b->body->getWorldTransform()) * b->offset.Inverse();
+        const Pose pose = FromBt(b->body->getWorldTransform()) * b->fromBody;
         Transform& t = b->rb->transform();
         t.SetPosition(pose.p);
         t.SetRotation(pose.q);
         b->last = WorldPose(t);
+        b->lastVersion = t.worldVersion();
     }
 }
 

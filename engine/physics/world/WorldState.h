@@ -69,7 +69,11 @@ struct WorldState {
         int index;
         BodySlot* body;
     };
+    // Kept until bodies are built, taken apart, come or go, or the parenting changes.
     std::vector<WriteOrder> writeOrder;
+    bool writeOrderStale = true;
+    uint32_t writeOrderParenting = 0;
+    uint32_t bodiesAdded = 0;  // goes up whenever a body comes into the world
 
     static BodySlot* SlotOf(const Rigidbody* rb) { return rb ? rb->slot_ : nullptr; }
 
@@ -98,6 +102,9 @@ struct WorldState {
     // ---- reading the scene and building (Building.cpp) ---------------------------------------------
     void WarnOnce(bool& warned, const GameObject& object);
     std::unique_ptr<btBoxShape> MakeBox(ColliderSlot& c);
+    // Whether the parents above a collider are the ones kept at its last lookup.
+    static bool SameParents(const ColliderSlot& c, const Transform& t);
+    static void KeepParents(ColliderSlot& c, const Transform& t);
     void Resolve(ColliderSlot& c);
     void Build(BodySlot& b);
     void Build(ColliderSlot& c);
@@ -108,9 +115,11 @@ struct WorldState {
     void Sync(bool forQuery);
     void Prepare(float dt);
     static int Depth(const Transform& t);
+    void OrderWrites();
     void WriteBack();
 
     // ---- joints (Joints.cpp) -----------------------------------------------------------------------
+    Rigidbody* OwnBody(JointSlot& j) const;
     static JointParams Snapshot(const ConfigurableJoint& j);
     // Frames from the current poses and the (cleaned) fields; the auto anchor is written back.
     void Configure(JointSlot& j);
