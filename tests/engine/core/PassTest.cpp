@@ -61,6 +61,10 @@ struct PassCase {
     const char* next;
 };
 
+void PrintTo(const PassCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::vector<std::string> Expand(const char* compact) {
     std::vector<std::string> out;
     std::istringstream words(compact);
