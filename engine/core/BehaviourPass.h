@@ -24,8 +24,6 @@ class BehaviourPass {
     template <class Call>
     void Run(std::uint64_t createdBefore, Call call);
 
-    std::size_t size() const { return list_.size(); }
-
   private:
     // The index of the first behaviour created after `order`.
     std::size_t After(std::uint64_t order) const;
