@@ -220,7 +220,7 @@ void Animator::ApplyKeys() {
             Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
             if (!target) continue;
             for (const auto& component : target->gameObject().Components())
-                if (auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+                if (auto* behaviour = component->AsBehaviour();
                     behaviour && behaviour->Alive() && behaviour->TypeName() == curve.component) {
                     behaviour->SetEnabled(passed->value);
                     break;

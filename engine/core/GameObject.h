@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectCast.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -49,19 +50,19 @@ class GameObject : public Object {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->Alive()) return t;
+            if (auto* t = ObjectCast<T>(c.get()); t && t->Alive()) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->Alive()) out.push_back(t);
+            if (auto* t = ObjectCast<T>(c.get()); t && t->Alive()) out.push_back(t);
     }
     // The first live component of type T that `accept` takes, or nullptr; allocates nothing.
     template <class T, class Accept>
     T* FindComponent(Accept&& accept) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->Alive() && accept(*t)) return t;
+            if (auto* t = ObjectCast<T>(c.get()); t && t->Alive() && accept(*t)) return t;
         return nullptr;
     }
     template <class T>

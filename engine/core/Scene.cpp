@@ -15,7 +15,6 @@ Scene::~Scene() {
     // Unloading: running behaviours see their disable and destroy handlers, as at any removal.
     std::vector<GameObject*> roots = roots_;
     for (GameObject* root : roots) DestroyNow(*root);
-    behaviours_.clear();
     startQueue_.clear();
     objects_.clear();
 }
@@ -98,7 +97,7 @@ template <class List>
 void Scene::CollectBehaviours(GameObject& root, List& out, bool activeOnly) const {
     if (activeOnly && !root.activeSelf()) return;
     for (const auto& component : root.Components())
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) out.push_back(behaviour);
+        if (auto* behaviour = component->AsBehaviour()) out.push_back(behaviour);
     for (Transform* child : root.transform().children())
         CollectBehaviours(child->gameObject(), out, activeOnly);
 }
@@ -163,7 +162,7 @@ void Scene::ActivityChanged(GameObject& object, bool wasActive) {
 }
 
 void Scene::ComponentAdded(Component& component) {
-    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    auto* behaviour = component.AsBehaviour();
     GameObject& object = component.gameObject();
     if (!behaviour || object.IsTemplate() || !activated_ || !object.activeInHierarchy()) return;
     Created(*behaviour);
@@ -176,19 +175,35 @@ void Scene::ComponentAdded(Component& component) {
 void Scene::Created(Behaviour& behaviour) {
     if (behaviour.created_) return;
     behaviour.created_ = true;
-    behaviours_.push_back(&behaviour);
+    behaviour.order_ = nextOrder_++;
+    if (behaviour.enableCalled_) JoinPasses(behaviour);
     Guard("OnCreate", &behaviour, [&] { behaviour.OnCreate(); });
 }
 
 void Scene::Enable(Behaviour& behaviour) {
     behaviour.enableCalled_ = true;
+    if (behaviour.created_) JoinPasses(behaviour);
     Guard("OnEnable", &behaviour, [&] { behaviour.OnEnable(); });
 }
 
 void Scene::Disable(Behaviour& behaviour) {
     behaviour.enableCalled_ = false;
+    LeavePasses(behaviour);
     engine_->tasks().StopAll(behaviour);
     Guard("OnDisable", &behaviour, [&] { behaviour.OnDisable(); });
+}
+
+// The passes hold exactly the created behaviours whose enable handler ran and no disable since.
+void Scene::JoinPasses(Behaviour& behaviour) {
+    fixedStepPass_.Add(behaviour);
+    framePass_.Add(behaviour);
+    lateFramePass_.Add(behaviour);
+}
+
+void Scene::LeavePasses(Behaviour& behaviour) {
+    fixedStepPass_.Remove(behaviour);
+    framePass_.Remove(behaviour);
+    lateFramePass_.Remove(behaviour);
 }
 
 void Scene::QueueStart(Behaviour& behaviour) {
@@ -211,31 +226,29 @@ void Scene::RunStarts() {
 }
 
 template <class Handler>
-void Scene::RunEach(const char* name, Handler handler) {
+void Scene::RunEach(const char* name, BehaviourPass& pass, Handler handler) {
     // Behaviours created during this pass wait for the next one.
-    const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = behaviours_[i];
-        if (!behaviour || !behaviour->started_ || !behaviour->IsActiveAndEnabled()) continue;
-        Guard(name, behaviour, [&] { handler(*behaviour); });
-    }
+    pass.Run(nextOrder_, [&](Behaviour& behaviour) {
+        if (!behaviour.started_ || !behaviour.IsActiveAndEnabled()) return;
+        Guard(name, &behaviour, [&] { handler(behaviour); });
+    });
 }
 
 void Scene::RunFixedStep() {
-    RunEach("OnFixedStep", [](Behaviour& b) { b.OnFixedStep(); });
+    RunEach("OnFixedStep", fixedStepPass_, [](Behaviour& b) { b.OnFixedStep(); });
 }
 void Scene::RunFrame() {
-    RunEach("OnFrame", [](Behaviour& b) { b.OnFrame(); });
+    RunEach("OnFrame", framePass_, [](Behaviour& b) { b.OnFrame(); });
 }
 void Scene::RunLateFrame() {
-    RunEach("OnLateFrame", [](Behaviour& b) { b.OnLateFrame(); });
+    RunEach("OnLateFrame", lateFramePass_, [](Behaviour& b) { b.OnLateFrame(); });
 }
 
 void Scene::ForEachRunningBehaviour(GameObject& object, const std::function<void(Behaviour&)>& call) const {
     // Taken before the first call, so handlers that add or remove components do not change this round.
     const std::size_t from = calling_.size();
     for (const auto& component : object.Components())
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) calling_.emplace_back(behaviour);
+        if (auto* behaviour = component->AsBehaviour()) calling_.emplace_back(behaviour);
     const std::size_t to = calling_.size();
     const CallingFrame frame{calling_, from};
     for (std::size_t i = from; i < to; ++i)
@@ -253,7 +266,7 @@ void Scene::Destroy(GameObject& object) {
 void Scene::Destroy(Component& component) {
     if (dynamic_cast<Transform*>(&component))
         throw std::logic_error("a transform goes only with its object: " + component.gameObject().name);
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) behaviour->removing_ = true;
+    if (auto* behaviour = component.AsBehaviour()) behaviour->removing_ = true;
     if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), &component) ==
         componentDestroyQueue_.end())
         componentDestroyQueue_.push_back(&component);
@@ -267,7 +280,7 @@ void Scene::DestroyNow(GameObject& object) {
     for (Behaviour* behaviour : found)
         if (behaviour->created_) Guard("OnDestroy", behaviour, [&] { behaviour->OnDestroy(); });
     for (Behaviour* behaviour : found) {
-        std::replace(behaviours_.begin(), behaviours_.end(), behaviour, static_cast<Behaviour*>(nullptr));
+        LeavePasses(*behaviour);
         std::replace(startQueue_.begin(), startQueue_.end(), behaviour, static_cast<Behaviour*>(nullptr));
     }
     Transform& transform = object.transform();
@@ -295,10 +308,10 @@ void Scene::FlushDestroyed() {
         Component* component = componentDestroyQueue_.back();
         componentDestroyQueue_.pop_back();
         GameObject& owner = component->gameObject();
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component)) {
+        if (auto* behaviour = component->AsBehaviour()) {
             if (behaviour->enableCalled_) Disable(*behaviour);
             if (behaviour->created_) Guard("OnDestroy", behaviour, [&] { behaviour->OnDestroy(); });
-            std::replace(behaviours_.begin(), behaviours_.end(), behaviour, static_cast<Behaviour*>(nullptr));
+            LeavePasses(*behaviour);
             std::replace(startQueue_.begin(), startQueue_.end(), behaviour, static_cast<Behaviour*>(nullptr));
         }
         std::erase_if(owner.components_, [&](const auto& owned) { return owned.get() == component; });
@@ -308,7 +321,6 @@ void Scene::FlushDestroyed() {
         GameObject* object = destroyQueue_.front();
         DestroyNow(*object);
     }
-    std::erase(behaviours_, nullptr);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BehaviourPass.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 
@@ -95,12 +96,14 @@ class Scene {
     void Created(Behaviour& behaviour);
     void Enable(Behaviour& behaviour);
     void Disable(Behaviour& behaviour);
+    void JoinPasses(Behaviour& behaviour);
+    void LeavePasses(Behaviour& behaviour);
     void QueueStart(Behaviour& behaviour);
     void DestroyNow(GameObject& object);
     template <class List>
     void CollectBehaviours(GameObject& root, List& out, bool activeOnly) const;
     template <class Handler>
-    void RunEach(const char* name, Handler handler);
+    void RunEach(const char* name, BehaviourPass& pass, Handler handler);
 
     Engine* engine_;
     std::string name_;
@@ -109,7 +112,10 @@ class Scene {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> templateRoots_;
-    std::vector<Behaviour*> behaviours_;  // created, in creation order; nulls removed at flush
+    std::uint64_t nextOrder_ = 0;  // creation order of the next behaviour created
+    BehaviourPass fixedStepPass_{Behaviour::kFixedStepPass};
+    BehaviourPass framePass_{Behaviour::kFramePass};
+    BehaviourPass lateFramePass_{Behaviour::kLateFramePass};
     // The behaviours a walk is calling, as a stack: a handler may start another walk. Kept between
     // frames, so activating a pooled object or delivering a contact allocates nothing.
     mutable std::vector<Ref<Behaviour>> calling_;

@@ -26,8 +26,7 @@ void Collider::OnDisable() {
 Rigidbody* Collider::attachedRigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent())
         for (const auto& component : t->gameObject().Components())
-            if (auto* body = dynamic_cast<Rigidbody*>(component.get());
-                body && body->Alive() && body->enabled())
+            if (auto* body = ObjectCast<Rigidbody>(component.get()); body && body->Alive() && body->enabled())
                 return body;
     return nullptr;
 }

@@ -39,7 +39,7 @@ GameObject& CloneNode(const GameObject& source, Transform* parent, bool asTempla
                                    " is not registered");
         Component& added = copy.AddComponent(type->create());
         for (const auto& field : type->fields) field.copy(type->self(&added), type->self(component.get()));
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
+        if (auto* behaviour = component->AsBehaviour())
             static_cast<Behaviour&>(added).SetEnabled(behaviour->enabled());
         map[component.get()] = &added;
         cloned.push_back({type, &added});

@@ -51,7 +51,7 @@ void ApplyComponent(GameObject& target, const Json& desc, const std::string& poi
         if (key == "type" || IsComment(key)) continue;
         const std::string at = pointer + PointerStep(key);
         if (key == "enabled") {
-            auto* behaviour = dynamic_cast<Behaviour*>(component);
+            auto* behaviour = component->AsBehaviour();
             if (!behaviour) ctx.Fail(at, typeName + " has no enabled switch");
             bool on = true;
             FieldCodec<bool>::Read(on, it.value(), at, ctx);

@@ -64,8 +64,7 @@ nlohmann::ordered_json DumpState(Engine& engine) {
         for (const auto& component : object.Components()) {
             if (component.get() == &object.transform()) continue;
             OJson c{{"type", component->TypeName()}};
-            if (auto* behaviour = dynamic_cast<const Behaviour*>(component.get()))
-                c["enabled"] = behaviour->enabled();
+            if (auto* behaviour = component->AsBehaviour()) c["enabled"] = behaviour->enabled();
             if (const TypeInfo* type = TypeRegistry::Of(*component)) {
                 const void* self = type->self(component.get());
                 for (const auto& field : type->fields) c[field.name] = OJson::parse(field.write(self).dump());

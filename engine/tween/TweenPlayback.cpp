@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Dispatch.h"
+#include "engine/core/ObjectCast.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 
@@ -36,7 +37,7 @@ Quaternion Power(const Quaternion& q, int times) {
 }
 
 const Component* Where(const detail::TweenSlot& s) {
-    return dynamic_cast<const Component*>(s.target.get());
+    return ObjectCast<const Component>(s.target.get());
 }
 
 int CycleCount(const detail::TweenSlot& s) {

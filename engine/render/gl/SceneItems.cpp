@@ -4,6 +4,7 @@
 
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/ObjectCast.h"
 #include "engine/core/Scene.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/effects/TrailRenderer.h"
@@ -19,19 +20,19 @@ void Visit(const GameObject& object, SceneItems& items) {
     for (const auto& owned : object.Components()) {
         Component* component = owned.get();
         if (!component->Alive()) continue;
-        auto* behaviour = dynamic_cast<Behaviour*>(component);
+        auto* behaviour = component->AsBehaviour();
         if (!behaviour || !behaviour->enabled()) continue;
-        if (auto* mesh = dynamic_cast<MeshRenderer*>(behaviour))
+        if (auto* mesh = ObjectCast<MeshRenderer>(behaviour))
             items.meshes.push_back(mesh);
-        else if (auto* camera = dynamic_cast<Camera*>(behaviour))
+        else if (auto* camera = ObjectCast<Camera>(behaviour))
             items.cameras.push_back(camera);
-        else if (auto* light = dynamic_cast<Light*>(behaviour)) {
+        else if (auto* light = ObjectCast<Light>(behaviour)) {
             if (!items.light) items.light = light;
-        } else if (auto* face = dynamic_cast<SkinnedMeshRenderer*>(behaviour))
+        } else if (auto* face = ObjectCast<SkinnedMeshRenderer>(behaviour))
             items.faces.push_back(face);
-        else if (auto* system = dynamic_cast<ParticleSystem*>(behaviour))
+        else if (auto* system = ObjectCast<ParticleSystem>(behaviour))
             items.particles.push_back(system);
-        else if (auto* trail = dynamic_cast<TrailRenderer*>(behaviour))
+        else if (auto* trail = ObjectCast<TrailRenderer>(behaviour))
             items.trails.push_back(trail);
     }
     for (const Transform* child : object.transform().children()) Visit(child->gameObject(), items);
