@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/animation/AnimationSystem.h"
@@ -229,6 +230,18 @@ void Animator::ApplyKeys() {
     }
 }
 
+Animator::Receiver Animator::ReceiverOf(const Behaviour& behaviour, const std::string& function) {
+    // Registered types and their methods never change, so what one lookup found is kept.
+    const std::type_info& type = typeid(behaviour);
+    for (const KnownReceiver& known : receivers_)
+        if (known.type == &type && known.function == function) return known.receiver;
+    Receiver receiver{TypeRegistry::Of(behaviour), nullptr};
+    if (!receiver.type) return receiver;  // may yet be registered
+    receiver.method = receiver.type->FindMethod(function);
+    receivers_.push_back({&type, function, receiver});
+    return receiver;
+}
+
 void Animator::FireEvents() {
     for (const Window& window : windows_) {
         if (!window.clip) continue;
@@ -238,11 +251,11 @@ void Animator::FireEvents() {
             if (!IsActiveAndEnabled()) return;
             bool received = false;
             scene().ForEachRunningBehaviour(gameObject(), [&](Behaviour& behaviour) {
-                const TypeInfo* type = TypeRegistry::Of(behaviour);
-                const MethodInfo* method = type ? type->FindMethod(event.function) : nullptr;
-                if (!method) return;
+                const Receiver receiver = ReceiverOf(behaviour, event.function);
+                if (!receiver.method) return;
                 received = true;
-                void* self = type->self(&behaviour);
+                void* self = receiver.type->self(&behaviour);
+                const MethodInfo* method = receiver.method;
                 Guard(event.function, &behaviour, [&] { method->call(self, event.argument); });
             });
             if (!received)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/animation/AnimatorController.h"
@@ -98,6 +99,16 @@ class Animator : public Behaviour {
         Quaternion local;
     };
 
+    struct Receiver {
+        const TypeInfo* type;
+        const MethodInfo* method;  // nullptr: the type has no such method
+    };
+    struct KnownReceiver {
+        const std::type_info* type;
+        std::string function;
+        Receiver receiver;
+    };
+
     static size_t Index(AvatarIKGoal goal) { return goal == AvatarIKGoal::LeftHand ? 0 : 1; }
     // Loads the named controller when the name changed; failures are logged once.
     void Bind();
@@ -107,6 +118,8 @@ class Animator : public Behaviour {
     void Sample();
     void ApplyKeys();
     void FireEvents();
+    // The registered type of the behaviour and its event method `function`.
+    Receiver ReceiverOf(const Behaviour& behaviour, const std::string& function);
     void RunIK();
     void SolveArm(AvatarIKGoal goal, const std::string& upperPath, const std::string& lowerPath,
                   const std::string& handPath);
@@ -125,6 +138,7 @@ class Animator : public Behaviour {
     std::array<Goal, 2> goals_{};
     std::vector<SavedBone> saved_;
     std::vector<std::string> warned_;
+    std::vector<KnownReceiver> receivers_;
 };
 
 }  // namespace engine

@@ -244,19 +244,6 @@ void Scene::RunLateFrame() {
     RunEach("OnLateFrame", lateFramePass_, [](Behaviour& b) { b.OnLateFrame(); });
 }
 
-void Scene::ForEachRunningBehaviour(GameObject& object, const std::function<void(Behaviour&)>& call) const {
-    // Taken before the first call, so handlers that add or remove components do not change this round.
-    const std::size_t from = calling_.size();
-    for (const auto& component : object.Components())
-        if (auto* behaviour = component->AsBehaviour()) calling_.emplace_back(behaviour);
-    const std::size_t to = calling_.size();
-    const CallingFrame frame{calling_, from};
-    for (std::size_t i = from; i < to; ++i)
-        if (Behaviour* behaviour = calling_[i].get();
-            behaviour && behaviour->started_ && behaviour->IsActiveAndEnabled())
-            call(*behaviour);
-}
-
 void Scene::Destroy(GameObject& object) {
     if (object.destroyQueued_) return;
     object.destroyQueued_ = true;

@@ -65,8 +65,21 @@ class Scene {
     void RunFrame();
     void RunLateFrame();
     void FlushDestroyed();
-    // Calls `handler` on every running behaviour of the object (contacts, animation events).
-    void ForEachRunningBehaviour(GameObject& object, const std::function<void(Behaviour&)>& call) const;
+    // Calls `call` on every running behaviour of the object (contacts, animation events). The
+    // behaviours are taken before the first call, so handlers that add or remove components do not
+    // change this round.
+    template <class Call>
+    void ForEachRunningBehaviour(GameObject& object, Call&& call) const {
+        const std::size_t from = calling_.size();
+        for (const auto& component : object.Components())
+            if (auto* behaviour = component->AsBehaviour()) calling_.emplace_back(behaviour);
+        const std::size_t to = calling_.size();
+        const CallingFrame frame{calling_, from};
+        for (std::size_t i = from; i < to; ++i)
+            if (Behaviour* behaviour = calling_[i].get();
+                behaviour && behaviour->started_ && behaviour->IsActiveAndEnabled())
+                call(*behaviour);
+    }
 
     // Told of every world object whose children or components change (one added, removed or
     // moved away), so that what is derived from the tree and kept (the interface layout) is
