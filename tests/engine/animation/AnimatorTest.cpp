@@ -52,6 +52,21 @@ class AnimEventProbe : public Behaviour {
 };
 RA_COMPONENT(AnimEventProbe);
 
+// Has one of the attack's event methods, and another under one of their names.
+class AnimStartProbe : public Behaviour {
+  public:
+    std::vector<std::string> calls;
+    void Start() { calls.push_back("StartEvent"); }
+    void Count(int n) { calls.push_back("Count " + std::to_string(n)); }
+
+    template <class S>
+    static void Reflect(TypeBuilder<S>& t) {
+        t.Method("StartEvent", &AnimStartProbe::Start);
+        t.Method("Count", &AnimStartProbe::Count);
+    }
+};
+RA_COMPONENT(AnimStartProbe);
+
 // Something whose enabled flag a clip switches.
 class AnimToggleProbe : public Behaviour {};
 RA_COMPONENT(AnimToggleProbe);
@@ -228,6 +243,23 @@ TEST_F(AnimatorTest, ThrowingHandlerIsLoggedAndTheOthersStillRun) {
     EXPECT_EQ(second.Names(), std::vector<std::string>{"StartEvent"}) << "every behaviour with the method";
     EXPECT_EQ(probe->counts, std::vector<int>{3});
     EXPECT_TRUE(Log::Contains("event \"Nobody\" of clip \"Faulty\" has no receiver"));
+}
+
+TEST_F(AnimatorTest, EachBehaviourGetsItsOwnTypesMethodsEveryTime) {
+    AnimStartProbe& start = worker->AddComponent<AnimStartProbe>();
+    Frames(1);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("attack " + std::to_string(round));
+        probe->calls.clear();
+        probe->counts.clear();
+        start.calls.clear();
+        animator->Play("Attack");
+        Frames(4);  // the attack, then the idle's start
+        EXPECT_EQ(probe->Names(), (std::vector<std::string>{"StartEvent", "ProductEvent", "ThrowEvent"}));
+        EXPECT_EQ(probe->counts, std::vector<int>{7});
+        EXPECT_EQ(start.calls, (std::vector<std::string>{"StartEvent", "Count 7"}));
+    }
+    EXPECT_FALSE(Log::Contains("has no receiver"));
 }
 
 TEST_F(AnimatorTest, EventsReachOnlyRunningBehaviours) {
