@@ -255,8 +255,7 @@ void Animator::FireEvents() {
                 if (!receiver.method) return;
                 received = true;
                 void* self = receiver.type->self(&behaviour);
-                const MethodInfo* method = receiver.method;
-                Guard(event.function, &behaviour, [&] { method->call(self, event.argument); });
+                Guard(event.function, &behaviour, [&] { receiver.method->call(self, event.argument); });
             });
             if (!received)
                 WarnOnce("event \"" + event.function + "\" of clip \"" + window.clip->name +
