@@ -391,6 +391,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const std::string& name = run.run_name.function_name;
             times_[name].push_back(run.GetAdjustedRealTime());
             for (const auto& [counter, value] : run.counters) counters_[name + ":" + counter] = value.value;
+            if (auto it = run.counters.find("handover_us"); it != run.counters.end())
+                times_[name + " without the hand-over"].push_back(run.GetAdjustedRealTime() -
+                                                                  it->second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -401,7 +404,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         Ratio("naive store hit / paid hit (median of runs)", Median("BM_PaidHitNaiveStore"),
               Median("BM_PaidHit"));
         Ratio("naive store hit / paid hit without the frame's hand-over", Median("BM_PaidHitNaiveStore"),
-              Median("BM_PaidHit") - Counter("BM_PaidHit:handover_us"));
+              Median("BM_PaidHit without the hand-over"));
         Ratio("p99.9 frame, store on disk / in memory", Counter("BM_36000FramesStoreOnDisk:p99.9_ms"),
               Counter("BM_36000FramesStoreInMemory:p99.9_ms"));
         std::printf("main-thread allocations: %.3f per frame, %.3f per hit\n",
