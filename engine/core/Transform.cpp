@@ -92,6 +92,19 @@ void Transform::SetRotation(const Quaternion& world) {
     Moved();
 }
 
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    if (const Transform* p = parent_) {
+        const WorldCache& w = p->World();
+        if (w.inverseStale) p->worldToLocalMatrix();
+        localPosition_ = Vector3(w.inverse * Vector4(position, 1.0f));
+        localRotation_ = glm::normalize(glm::inverse(w.rotation) * rotation);
+    } else {
+        localPosition_ = position;
+        localRotation_ = glm::normalize(rotation);
+    }
+    Moved();
+}
+
 void Transform::Rotate(const Vector3& axis, float degrees) {
     if (glm::length(axis) < 1e-9f) return;
     SetLocalRotation(localRotation_ * glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)));

@@ -39,6 +39,8 @@ class Transform : public Component {
     void SetPosition(const Vector3& world);
     Quaternion rotation() const { return World().rotation; }
     void SetRotation(const Quaternion& world);
+    // The same values as SetPosition then SetRotation, reading the parent once.
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
     Vector3 eulerAngles() const { return ToEuler(rotation()); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(FromEuler(degrees)); }
     // Scale in world space, ignoring any skew the parent chain introduces.

@@ -215,7 +215,7 @@ void WorldState::Build(BodySlot& b) {
     }
     rb.velocityDirty_ = false;
     rb.centerOfMass_ = b.offset.p;
-    b.tag = {Kind::Body, &b, nullptr, layers};
+    b.tag = {Kind::Body, &b, nullptr, layers, !b.kinematic};
     body.setUserPointer(&b.tag);
     world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.last = pose;

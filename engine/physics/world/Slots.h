@@ -30,6 +30,7 @@ struct ObjectTag {
     BodySlot* body = nullptr;          // Body: itself; Trigger: the attached body, if any
     ColliderSlot* collider = nullptr;  // Static and Trigger: the one collider
     uint32_t layers = 0;               // the layers of the colliders it holds
+    bool moves = false;                // a body that is not kinematic
 };
 
 struct ColliderSlot {
@@ -89,6 +90,7 @@ struct BodySlot {
     Pose last;                 // the object's pose as we last left it
     uint32_t lastVersion = 0;  // the transform's world version when `last` was taken
     btTransform before;
+    Pose stepped;  // the Bullet body's pose after the step, before the write-back
     Vector3 velocityBefore{0, 0, 0};
     bool warned = false;
 };

@@ -135,11 +135,16 @@ void WorldState::WriteBack() {
         btRigidBody& body = *b->body;
         Vector3 v = FromBt(body.getLinearVelocity());
         Vector3 w = FromBt(body.getAngularVelocity());
-        if (!Finite(body.getWorldTransform()) || !Finite(v) || !Finite(w)) {
+        const btTransform& now = body.getWorldTransform();
+        const btQuaternion turn = now.getRotation();
+        if (!Finite(now.getOrigin()) || !Finite(turn) || !Finite(v) || !Finite(w)) {
             body.setWorldTransform(b->before);
             body.setInterpolationWorldTransform(b->before);
             v = w = vec3::zero;
             Log::Warning("Physics: " + b->rb->gameObject().Path() + " became unstable; put back at rest");
+            b->stepped = FromBt(b->before);
+        } else {
+            b->stepped = FromBt(now.getOrigin(), turn);
         }
         v = ClampLength(v, Rigidbody::kMaxSpeed);
         w = ClampLength(w, Rigidbody::kMaxAngularSpeed);
@@ -151,10 +156,9 @@ void WorldState::WriteBack() {
     if (writeOrderStale || writeOrderParenting != Transform::parentingVersion()) OrderWrites();
     for (const WriteOrder& entry : writeOrder) {
         BodySlot* b = entry.body;
-        const Pose pose = FromBt(b->body->getWorldTransform()) * b->fromBody;
+        const Pose pose = b->stepped * b->fromBody;
         Transform& t = b->rb->transform();
-        t.SetPosition(pose.p);
-        t.SetRotation(pose.q);
+        t.SetPositionAndRotation(pose.p, pose.q);
         b->last = WorldPose(t);
         b->lastVersion = t.worldVersion();
     }
