@@ -16,50 +16,60 @@ thread_local std::vector<Transform*> t_subtree;
 }  // namespace
 
 void Transform::Refresh() const {
+    // Mostly only this one is stale: no walk needed.
+    if (!parent_ || !parent_->world_.stale) {
+        RefreshOne();
+        return;
+    }
     // The stale transforms above are brought up to date first, from the top down, without recursion.
     std::vector<const Transform*>& path = t_path;
     path.clear();
     for (const Transform* t = this; t && t->world_.stale; t = t->parent_) path.push_back(t);
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        const Transform* t = *it;
-        WorldCache& w = t->world_;
-        const Matrix4 local = glm::translate(Matrix4(1.0f), t->localPosition_) *
-                              glm::mat4_cast(t->localRotation_) * glm::scale(Matrix4(1.0f), t->localScale_);
-        if (const Transform* p = t->parent_) {
-            w.matrix = p->world_.matrix * local;
-            w.position = Vector3(p->world_.matrix * Vector4(t->localPosition_, 1.0f));
-            w.rotation = glm::normalize(p->world_.rotation * t->localRotation_);
-            w.lossyScale = p->world_.lossyScale * t->localScale_;
-        } else {
-            w.matrix = local;
-            w.position = t->localPosition_;
-            w.rotation = t->localRotation_;
-            w.lossyScale = t->localScale_;
-        }
-        w.stale = false;
-        w.inverseStale = true;
-        ++w.version;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) (*it)->RefreshOne();
+}
+
+void Transform::RefreshOne() const {
+    WorldCache& w = world_;
+    const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(Matrix4(1.0f), localScale_);
+    if (const Transform* p = parent_) {
+        w.matrix = p->world_.matrix * local;
+        w.position = Vector3(p->world_.matrix * Vector4(localPosition_, 1.0f));
+        w.rotation = glm::normalize(p->world_.rotation * localRotation_);
+        w.lossyScale = p->world_.lossyScale * localScale_;
+    } else {
+        w.matrix = local;
+        w.position = localPosition_;
+        w.rotation = localRotation_;
+        w.lossyScale = localScale_;
     }
+    w.stale = false;
+    w.inverseStale = true;
+    ++w.version;
+}
+
+bool Transform::MarkOne(bool pose, bool activity) {
+    bool changed = false;
+    if (pose && !world_.stale) {
+        world_.stale = true;
+        changed = true;
+    }
+    if (activity && gameObject().activityKnown_) {
+        gameObject().activityKnown_ = false;
+        changed = true;
+    }
+    return changed;
 }
 
 void Transform::MarkStale(bool pose, bool activity) {
+    // What is stale already is stale below too: that part of the subtree is done.
+    if (!MarkOne(pose, activity) || children_.empty()) return;
     std::vector<Transform*>& stack = t_subtree;
-    stack.clear();
-    stack.push_back(this);
+    stack.assign(children_.begin(), children_.end());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        // What is stale already is stale below too: that part of the subtree is done.
-        bool changed = false;
-        if (pose && !t->world_.stale) {
-            t->world_.stale = true;
-            changed = true;
-        }
-        if (activity && t->gameObject().activityKnown_) {
-            t->gameObject().activityKnown_ = false;
-            changed = true;
-        }
-        if (changed) stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+        if (t->MarkOne(pose, activity)) stack.insert(stack.end(), t->children_.begin(), t->children_.end());
     }
 }
 

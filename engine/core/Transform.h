@@ -104,12 +104,16 @@ class Transform : public Component {
         return world_;
     }
     void Refresh() const;
+    // This one alone, from its parent's values, which are up to date.
+    void RefreshOne() const;
     void Moved() {
         if (!world_.stale) MarkStale(true, false);
     }
     // Marks the world values (pose) and/or the hierarchy activity of this subtree stale. Iterative:
     // a deep tree cannot overflow the stack.
     void MarkStale(bool pose, bool activity);
+    // Marks this one; whether anything changed.
+    bool MarkOne(bool pose, bool activity);
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
