@@ -36,6 +36,7 @@ struct ObjectTag {
 struct ColliderSlot {
     WorldState* world = nullptr;
     Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's, kept: it is asked at every step
     ObjectTag tag;
     bool placed = false;       // resolved at least once
     BodySlot* body = nullptr;  // the attached body it was placed with
@@ -71,6 +72,7 @@ struct ColliderSlot {
 struct BodySlot {
     WorldState* world = nullptr;
     Rigidbody* rb = nullptr;
+    Transform* transform = nullptr;  // the body's, kept: it is asked at every step
     ObjectTag tag;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
