@@ -48,32 +48,28 @@ void Transform::RefreshOne() const {
     ++w.version;
 }
 
-bool Transform::MarkOne(bool pose, bool activity) {
-    bool changed = false;
-    if (pose && !world_.stale) {
-        world_.stale = true;
-        changed = true;
-    }
-    if (activity && gameObject().activityKnown_) {
-        gameObject().activityKnown_ = false;
-        changed = true;
-    }
-    return changed;
-}
-
 void Transform::MarkStale(bool pose, bool activity) {
-    // What is stale already is stale below too: that part of the subtree is done.
-    if (!MarkOne(pose, activity) || children_.empty()) return;
     std::vector<Transform*>& stack = t_subtree;
-    stack.assign(children_.begin(), children_.end());
+    stack.clear();
+    stack.push_back(this);
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        if (t->MarkOne(pose, activity)) stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+        // What is stale already is stale below too: that part of the subtree is done.
+        bool changed = false;
+        if (pose && !t->world_.stale) {
+            t->world_.stale = true;
+            changed = true;
+        }
+        if (activity && t->gameObject().activityKnown_) {
+            t->gameObject().activityKnown_ = false;
+            changed = true;
+        }
+        if (changed) stack.insert(stack.end(), t->children_.begin(), t->children_.end());
     }
 }
 
-Matrix4 Transform::worldToLocalMatrix() const {
+const Matrix4& Transform::Inverse() const {
     const WorldCache& w = World();
     if (w.inverseStale) {
         world_.inverse = glm::inverse(w.matrix);
@@ -82,14 +78,16 @@ Matrix4 Transform::worldToLocalMatrix() const {
     return world_.inverse;
 }
 
+Matrix4 Transform::worldToLocalMatrix() const {
+    return Inverse();
+}
+
 Vector3 Transform::TransformPoint(const Vector3& local) const {
     return Vector3(World().matrix * Vector4(local, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    World();
-    if (world_.inverseStale) worldToLocalMatrix();
-    return Vector3(world_.inverse * Vector4(world, 1.0f));
+    return Vector3(Inverse() * Vector4(world, 1.0f));
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -104,10 +102,8 @@ void Transform::SetRotation(const Quaternion& world) {
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     if (const Transform* p = parent_) {
-        const WorldCache& w = p->World();
-        if (w.inverseStale) p->worldToLocalMatrix();
-        localPosition_ = Vector3(w.inverse * Vector4(position, 1.0f));
-        localRotation_ = glm::normalize(glm::inverse(w.rotation) * rotation);
+        localPosition_ = Vector3(p->Inverse() * Vector4(position, 1.0f));
+        localRotation_ = glm::normalize(glm::inverse(p->world_.rotation) * rotation);
     } else {
         localPosition_ = position;
         localRotation_ = glm::normalize(rotation);

@@ -104,6 +104,8 @@ class Transform : public Component {
         return world_;
     }
     void Refresh() const;
+    // The inverse of the world matrix, worked out once per world pose.
+    const Matrix4& Inverse() const;
     // This one alone, from its parent's values, which are up to date.
     void RefreshOne() const;
     void Moved() {
@@ -112,8 +114,6 @@ class Transform : public Component {
     // Marks the world values (pose) and/or the hierarchy activity of this subtree stale. Iterative:
     // a deep tree cannot overflow the stack.
     void MarkStale(bool pose, bool activity);
-    // Marks this one; whether anything changed.
-    bool MarkOne(bool pose, bool activity);
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
