@@ -16,30 +16,36 @@ thread_local std::vector<Transform*> t_subtree;
 }  // namespace
 
 void Transform::Refresh() const {
+    // Mostly only this one is stale: no walk needed.
+    if (!parent_ || !parent_->world_.stale) {
+        RefreshOne();
+        return;
+    }
     // The stale transforms above are brought up to date first, from the top down, without recursion.
     std::vector<const Transform*>& path = t_path;
     path.clear();
     for (const Transform* t = this; t && t->world_.stale; t = t->parent_) path.push_back(t);
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        const Transform* t = *it;
-        WorldCache& w = t->world_;
-        const Matrix4 local = glm::translate(Matrix4(1.0f), t->localPosition_) *
-                              glm::mat4_cast(t->localRotation_) * glm::scale(Matrix4(1.0f), t->localScale_);
-        if (const Transform* p = t->parent_) {
-            w.matrix = p->world_.matrix * local;
-            w.position = Vector3(p->world_.matrix * Vector4(t->localPosition_, 1.0f));
-            w.rotation = glm::normalize(p->world_.rotation * t->localRotation_);
-            w.lossyScale = p->world_.lossyScale * t->localScale_;
-        } else {
-            w.matrix = local;
-            w.position = t->localPosition_;
-            w.rotation = t->localRotation_;
-            w.lossyScale = t->localScale_;
-        }
-        w.stale = false;
-        w.inverseStale = true;
-        ++w.version;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) (*it)->RefreshOne();
+}
+
+void Transform::RefreshOne() const {
+    WorldCache& w = world_;
+    const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(Matrix4(1.0f), localScale_);
+    if (const Transform* p = parent_) {
+        w.matrix = p->world_.matrix * local;
+        w.position = Vector3(p->world_.matrix * Vector4(localPosition_, 1.0f));
+        w.rotation = glm::normalize(p->world_.rotation * localRotation_);
+        w.lossyScale = p->world_.lossyScale * localScale_;
+    } else {
+        w.matrix = local;
+        w.position = localPosition_;
+        w.rotation = localRotation_;
+        w.lossyScale = localScale_;
     }
+    w.stale = false;
+    w.inverseStale = true;
+    ++w.version;
 }
 
 void Transform::MarkStale(bool pose, bool activity) {
@@ -63,7 +69,7 @@ void Transform::MarkStale(bool pose, bool activity) {
     }
 }
 
-Matrix4 Transform::worldToLocalMatrix() const {
+const Matrix4& Transform::Inverse() const {
     const WorldCache& w = World();
     if (w.inverseStale) {
         world_.inverse = glm::inverse(w.matrix);
@@ -72,14 +78,16 @@ Matrix4 Transform::worldToLocalMatrix() const {
     return world_.inverse;
 }
 
+Matrix4 Transform::worldToLocalMatrix() const {
+    return Inverse();
+}
+
 Vector3 Transform::TransformPoint(const Vector3& local) const {
     return Vector3(World().matrix * Vector4(local, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    World();
-    if (world_.inverseStale) worldToLocalMatrix();
-    return Vector3(world_.inverse * Vector4(world, 1.0f));
+    return Vector3(Inverse() * Vector4(world, 1.0f));
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -89,6 +97,17 @@ void Transform::SetPosition(const Vector3& world) {
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    Moved();
+}
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    if (const Transform* p = parent_) {
+        localPosition_ = Vector3(p->Inverse() * Vector4(position, 1.0f));
+        localRotation_ = glm::normalize(glm::inverse(p->world_.rotation) * rotation);
+    } else {
+        localPosition_ = position;
+        localRotation_ = glm::normalize(rotation);
+    }
     Moved();
 }
 

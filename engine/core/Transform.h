@@ -39,6 +39,8 @@ class Transform : public Component {
     void SetPosition(const Vector3& world);
     Quaternion rotation() const { return World().rotation; }
     void SetRotation(const Quaternion& world);
+    // The same values as SetPosition then SetRotation, reading the parent once.
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
     Vector3 eulerAngles() const { return ToEuler(rotation()); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(FromEuler(degrees)); }
     // Scale in world space, ignoring any skew the parent chain introduces.
@@ -102,6 +104,10 @@ class Transform : public Component {
         return world_;
     }
     void Refresh() const;
+    // The inverse of the world matrix, worked out once per world pose.
+    const Matrix4& Inverse() const;
+    // This one alone, from its parent's values, which are up to date.
+    void RefreshOne() const;
     void Moved() {
         if (!world_.stale) MarkStale(true, false);
     }

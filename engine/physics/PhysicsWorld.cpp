@@ -145,6 +145,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     }
     slot->world = state_.get();
     slot->rb = &body;
+    slot->transform = &body.transform();
     body.slot_ = slot.get();
     body.world_ = this;
     state_->bodies.push_back(std::move(slot));
@@ -207,6 +208,7 @@ void PhysicsWorld::Add(Collider& collider) {
     }
     slot->world = state_.get();
     slot->collider = &collider;
+    slot->transform = &collider.transform();
     collider.slot_ = slot.get();
     collider.world_ = this;
     s.colliders.push_back(std::move(slot));

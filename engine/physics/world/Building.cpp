@@ -49,9 +49,9 @@ void WorldState::KeepParents(ColliderSlot& c, const Transform& t) {
 
 void WorldState::Resolve(ColliderSlot& c) {
     Collider& collider = *c.collider;
-    const Transform& t = collider.transform();
+    const Transform& t = *c.transform;
     // A body on the collider's own object is found before any parent is looked at.
-    const bool ownBody = c.attachedKnown && c.attached && &c.attached->rb->transform() == &t;
+    const bool ownBody = c.attachedKnown && c.attached && c.attached->transform == &t;
     const uint32_t parenting = Transform::parentingVersion();
     if (!c.attachedKnown || (!ownBody && c.attachedParenting != parenting && !SameParents(c, t))) {
         c.attached = SlotOf(collider.attachedRigidbody());
@@ -65,12 +65,12 @@ void WorldState::Resolve(ColliderSlot& c) {
     const int layer = std::clamp(collider.gameObject().layer, 0, 31);
     // A solid box on its body's own object moves only with the body: while its box and scale stay,
     // so do its size and its place on the body, however the body moved.
-    if (c.placed && body && body == c.body && !trigger && !c.trigger && &t == &body->rb->transform() &&
+    if (c.placed && body && body == c.body && !trigger && !c.trigger && &t == body->transform &&
         layer == c.layer && box.center == c.boxCenter && box.size == c.boxSize &&
         t.lossyScale() == c.seenScale && WorldPose(t).Finite())
         return;
     const uint32_t version = t.worldVersion();
-    const uint32_t bodyVersion = body ? body->rb->transform().worldVersion() : 0;
+    const uint32_t bodyVersion = body ? body->transform->worldVersion() : 0;
     if (c.placed && body == c.body && trigger == c.trigger && layer == c.layer && version == c.seenVersion &&
         bodyVersion == c.seenBodyVersion && box.center == c.boxCenter && box.size == c.boxSize)
         return;
@@ -101,13 +101,13 @@ void WorldState::Resolve(ColliderSlot& c) {
         c.layer = layer;
         c.half = half;
         c.pose = pose;
-        if (body) c.local = WorldPose(body->rb->transform()).Inverse() * pose;
+        if (body) c.local = WorldPose(*body->transform).Inverse() * pose;
         if (!sameBox) c.shape = MakeBox(c);
         return;
     }
     const bool reshaped = !Near(half, c.half) || layer != c.layer;
     if (body && !trigger) {
-        const Pose local = WorldPose(body->rb->transform()).Inverse() * pose;
+        const Pose local = WorldPose(*body->transform).Inverse() * pose;
         if (reshaped || !Near(local, c.local)) {
             Dismantle(*body);
             c.local = local;
@@ -125,7 +125,7 @@ void WorldState::Resolve(ColliderSlot& c) {
 
 void WorldState::Build(BodySlot& b) {
     Rigidbody& rb = *b.rb;
-    const Pose pose = WorldPose(rb.transform());
+    const Pose pose = WorldPose(*b.transform);
     if (!pose.Finite()) {
         WarnOnce(b.warned, rb.gameObject());
         return;
@@ -215,11 +215,11 @@ void WorldState::Build(BodySlot& b) {
     }
     rb.velocityDirty_ = false;
     rb.centerOfMass_ = b.offset.p;
-    b.tag = {Kind::Body, &b, nullptr, layers};
+    b.tag = {Kind::Body, &b, nullptr, layers, !b.kinematic};
     body.setUserPointer(&b.tag);
     world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.last = pose;
-    b.lastVersion = rb.transform().worldVersion();
+    b.lastVersion = b.transform->worldVersion();
     writeOrderStale = true;
 }
 

@@ -139,19 +139,6 @@ void WorldState::DeliverContacts() {
     }
 }
 
-// Pair rules: something must carry a body, a body never meets itself, two colliders
-// that cannot move each other and are not triggers do not meet, and the layer matrix decides.
-bool WorldState::MayMeet(const ObjectTag& x, const ObjectTag& y) const {
-    if (x.body && x.body == y.body) return false;
-    if (!x.body && !y.body) return false;
-    if (x.kind != Kind::Trigger && y.kind != Kind::Trigger) {
-        const bool xMoves = x.kind == Kind::Body && !x.body->kinematic;
-        const bool yMoves = y.kind == Kind::Body && !y.body->kinematic;
-        if (!xMoves && !yMoves) return false;
-    }
-    return LayersMeet(x.layers, y.layers);
-}
-
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
     const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);

@@ -33,10 +33,8 @@ inline bool Finite(const Quaternion& q) {
 inline bool Finite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
-inline bool Finite(const btTransform& t) {
-    const btQuaternion q = t.getRotation();
-    return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
-           std::isfinite(q.w());
+inline bool Finite(const btQuaternion& q) {
+    return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
 
 // A rigid placement without scale.
@@ -76,8 +74,13 @@ inline bool Same(float a, float b) {
 inline btTransform ToBt(const Pose& pose) {
     return btTransform(ToBt(pose.q), ToBt(pose.p));
 }
+// From a Bullet transform's origin and its rotation as getRotation() gives it: that conversion from
+// the matrix is not cheap, so one that was needed anyway is passed on.
+inline Pose FromBt(const btVector3& origin, const btQuaternion& rotation) {
+    return {FromBt(origin), glm::normalize(FromBt(rotation))};
+}
 inline Pose FromBt(const btTransform& t) {
-    return {FromBt(t.getOrigin()), glm::normalize(FromBt(t.getRotation()))};
+    return FromBt(t.getOrigin(), t.getRotation());
 }
 
 inline Pose WorldPose(const Transform& t) {

@@ -38,6 +38,7 @@ void WorldState::Unplace(ColliderSlot& c) {
     ColliderSlot fresh;
     fresh.world = c.world;
     fresh.collider = c.collider;
+    fresh.transform = c.transform;
     fresh.half = c.half;
     fresh.shape = std::move(c.shape);
     fresh.kept = std::move(c.kept);

@@ -30,11 +30,13 @@ struct ObjectTag {
     BodySlot* body = nullptr;          // Body: itself; Trigger: the attached body, if any
     ColliderSlot* collider = nullptr;  // Static and Trigger: the one collider
     uint32_t layers = 0;               // the layers of the colliders it holds
+    bool moves = false;                // a body that is not kinematic
 };
 
 struct ColliderSlot {
     WorldState* world = nullptr;
     Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's, kept: it is asked at every step
     ObjectTag tag;
     bool placed = false;       // resolved at least once
     BodySlot* body = nullptr;  // the attached body it was placed with
@@ -70,6 +72,7 @@ struct ColliderSlot {
 struct BodySlot {
     WorldState* world = nullptr;
     Rigidbody* rb = nullptr;
+    Transform* transform = nullptr;  // the body's, kept: it is asked at every step
     ObjectTag tag;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
@@ -89,6 +92,7 @@ struct BodySlot {
     Pose last;                 // the object's pose as we last left it
     uint32_t lastVersion = 0;  // the transform's world version when `last` was taken
     btTransform before;
+    Pose stepped;  // the Bullet body's pose after the step, before the write-back
     Vector3 velocityBefore{0, 0, 0};
     bool warned = false;
 };

@@ -10,12 +10,12 @@ void WorldState::Push(BodySlot& b) {
     if (!b.body) return;
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
-    const uint32_t version = rb.transform().worldVersion();
+    const uint32_t version = b.transform->worldVersion();
     // The same version: the pose is `last` to the bit. A kinematic body the game did not move stays
     // where Bullet has it, and a dynamic one is where the last step left it.
     const bool unmoved = version == b.lastVersion;
     if (b.kinematic && unmoved) return;
-    const Pose pose = unmoved ? b.last : WorldPose(rb.transform());
+    const Pose pose = unmoved ? b.last : WorldPose(*b.transform);
     if (!pose.Finite()) {
         WarnOnce(b.warned, rb.gameObject());
         return;
@@ -115,7 +115,7 @@ void WorldState::OrderWrites() {
     order.clear();
     for (auto& b : bodies)
         if (b->body && !b->kinematic)
-            order.push_back({Depth(b->rb->transform()), static_cast<int>(order.size()), b.get()});
+            order.push_back({Depth(*b->transform), static_cast<int>(order.size()), b.get()});
     // Parents first: writing a parent afterwards would drag its children off their poses. Ties
     // keep their order (the index), as a stable sort would, without its buffer.
     std::sort(order.begin(), order.end(), [](const WriteOrder& x, const WriteOrder& y) {
@@ -135,11 +135,16 @@ void WorldState::WriteBack() {
         btRigidBody& body = *b->body;
         Vector3 v = FromBt(body.getLinearVelocity());
         Vector3 w = FromBt(body.getAngularVelocity());
-        if (!Finite(body.getWorldTransform()) || !Finite(v) || !Finite(w)) {
+        const btTransform& now = body.getWorldTransform();
+        const btQuaternion turn = now.getRotation();
+        if (!Finite(now.getOrigin()) || !Finite(turn) || !Finite(v) || !Finite(w)) {
             body.setWorldTransform(b->before);
             body.setInterpolationWorldTransform(b->before);
             v = w = vec3::zero;
             Log::Warning("Physics: " + b->rb->gameObject().Path() + " became unstable; put back at rest");
+            b->stepped = FromBt(b->before);
+        } else {
+            b->stepped = FromBt(now.getOrigin(), turn);
         }
         v = ClampLength(v, Rigidbody::kMaxSpeed);
         w = ClampLength(w, Rigidbody::kMaxAngularSpeed);
@@ -151,10 +156,9 @@ void WorldState::WriteBack() {
     if (writeOrderStale || writeOrderParenting != Transform::parentingVersion()) OrderWrites();
     for (const WriteOrder& entry : writeOrder) {
         BodySlot* b = entry.body;
-        const Pose pose = FromBt(b->body->getWorldTransform()) * b->fromBody;
-        Transform& t = b->rb->transform();
-        t.SetPosition(pose.p);
-        t.SetRotation(pose.q);
+        const Pose pose = b->stepped * b->fromBody;
+        Transform& t = *b->transform;
+        t.SetPositionAndRotation(pose.p, pose.q);
         b->last = WorldPose(t);
         b->lastVersion = t.worldVersion();
     }

@@ -138,7 +138,13 @@ struct WorldState {
     void DeliverContacts();
     // Pair rules: something must carry a body, a body never meets itself, two colliders
     // that cannot move each other and are not triggers do not meet, and the layer matrix decides.
-    bool MayMeet(const ObjectTag& x, const ObjectTag& y) const;
+    // Inline: Bullet asks it for every pair of boxes whose bounds overlap, at every step.
+    bool MayMeet(const ObjectTag& x, const ObjectTag& y) const {
+        if (x.body && x.body == y.body) return false;
+        if (!x.body && !y.body) return false;
+        if (x.kind != Kind::Trigger && y.kind != Kind::Trigger && !x.moves && !y.moves) return false;
+        return LayersMeet(x.layers, y.layers);
+    }
 };
 
 }  // namespace engine::physics_detail

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -243,6 +244,86 @@ TEST_F(TransformTest, SettingTheWorldPositionUnderAParent) {
     EXPECT_TRUE(Near(child.localPosition(), {1, 0, 0}));
     EXPECT_TRUE(Near(child.position(), {1, 2, 1}));
 }
+
+// Setting both at once must give the same bits as SetPosition then SetRotation, here and below.
+struct PoseCase {
+    const char* name;
+    bool parented;
+    Vector3 parentEuler, parentScale;
+    bool parentMovedFirst;  // the parent's kept values are stale when the pose is set
+    Vector3 position;
+    Quaternion rotation;  // not necessarily normalised
+};
+
+void PrintTo(const PoseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SetPoseTest : public TransformTest, public ::testing::WithParamInterface<PoseCase> {};
+
+template <class T>
+bool Bitwise(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+TEST_P(SetPoseTest, BothAtOnceMatchOneAfterTheOther) {
+    const PoseCase& c = GetParam();
+    struct Chain {
+        Transform* parent;
+        Transform* self;
+        Transform* child;
+    };
+    auto make = [&](const char* name) {
+        Transform* parent =
+            c.parented ? &Make(std::string(name) + "Parent", {3, -1, 2}, c.parentEuler, c.parentScale)
+                       : nullptr;
+        Transform& self = Make(name, {0.5f, 1, -2}, {10, 20, 30}, {1, 2, 1}, parent);
+        Transform& child = Make(std::string(name) + "Child", {0, 1, 0}, {0, 45, 0}, {1, 1, 1}, &self);
+        return Chain{parent, &self, &child};
+    };
+    const Chain apart = make("Apart"), together = make("Together");
+    for (const Chain& chain : {apart, together}) {
+        chain.child->position();  // kept, so a missed change would show
+        if (c.parentMovedFirst) chain.parent->SetLocalPosition({-4, 2, 7});
+    }
+    const Vector3 childBefore = apart.child->position();
+    apart.self->SetPosition(c.position);
+    apart.self->SetRotation(c.rotation);
+    together.self->SetPositionAndRotation(c.position, c.rotation);
+
+    EXPECT_TRUE(Bitwise(together.self->localPosition(), apart.self->localPosition()));
+    EXPECT_TRUE(Bitwise(together.self->localRotation(), apart.self->localRotation()));
+    EXPECT_TRUE(Bitwise(together.self->localToWorldMatrix(), apart.self->localToWorldMatrix()));
+    EXPECT_TRUE(Bitwise(together.child->localToWorldMatrix(), apart.child->localToWorldMatrix()));
+    EXPECT_TRUE(Bitwise(together.child->rotation(), apart.child->rotation()));
+    EXPECT_FALSE(Bitwise(together.child->position(), childBefore));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetPoseTest,
+    ::testing::Values(
+        PoseCase{"Root", false, {}, {}, false, {1, 2, 3}, FromEuler({0, 90, 0})},
+        PoseCase{
+            "TurnedScaledParent", true, {15, 80, -40}, {2, 2, 2}, false, {1, 2, 3}, FromEuler({30, 0, 10})},
+        PoseCase{"UnevenParent", true, {0, 30, 0}, {1, 3, 0.5f}, false, {-7, 0.25f, 9}, FromEuler({5, 6, 7})},
+        PoseCase{"StaleParent", true, {45, 0, 45}, {1, 1, 1}, true, {2, 2, 2}, FromEuler({0, 0, 90})},
+        PoseCase{"UnnormalisedRotation",
+                 true,
+                 {0, 10, 0},
+                 {1, 1, 1},
+                 false,
+                 {0, 0, 0},
+                 Quaternion(2, 0.5f, -1, 3)},
+        PoseCase{"NegativeZero",
+                 true,
+                 {0, 0, 0},
+                 {1, 1, 1},
+                 false,
+                 {-0.0f, -0.0f, -0.0f},
+                 Quaternion(-1, -0.0f, 0, -0.0f)},
+        PoseCase{"FarAway", true, {0, 90, 0}, {1, 1, 1}, false, {1e6f, -3e5f, 2e6f}, FromEuler({1, 2, 3})},
+        PoseCase{"NotANumber", true, {0, 20, 0}, {1, 1, 1}, false, {NAN, 1, 2}, FromEuler({0, 0, 0})}),
+    [](const ::testing::TestParamInfo<PoseCase>& info) { return std::string(info.param.name); });
 
 class Activity : public Behaviour {
   public:

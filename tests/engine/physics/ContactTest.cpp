@@ -290,5 +290,48 @@ TEST_F(PhysicsContactTest, ColliderDisabledByAContactHandlerGetsNoMoreReportsFro
     EXPECT_EQ(shot.hits, 1);
 }
 
+// Two overlapping boxes: do they meet? Whatever cannot move the other does not, unless one is a
+// trigger; a body switched from kinematic to dynamic starts to.
+struct PairCase {
+    const char* name;
+    Carrier a, b;
+    bool bTrigger;
+    bool aTurnsDynamic;  // after the first step
+    bool meet;
+};
+
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PhysicsPairRuleTest : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(PhysicsPairRuleTest, OverlappingBoxesMeetOnlyWhenOneCanMoveTheOther) {
+    const PairCase& c = GetParam();
+    GameObject& a = Box("A", {0, 0, 0}, {1, 1, 1}, c.a);
+    GameObject& b = Box("B", {0, 0.5f, 0}, {1, 1, 1}, c.b, c.bTrigger);
+    if (c.a != Carrier::Static) Body(a).useGravity = false;
+    if (c.b != Carrier::Static) Body(b).useGravity = false;
+    ContactLog& log = Listen(a);
+    Steps(1);
+    if (c.aTurnsDynamic) {
+        EXPECT_TRUE(log.collisions.empty());
+        Body(a).isKinematic = false;
+    }
+    Steps(2);
+    EXPECT_EQ(!log.collisions.empty() || !log.triggers.empty(), c.meet);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsPairRuleTest,
+    ::testing::Values(
+        PairCase{"KinematicAndStatic", Carrier::Kinematic, Carrier::Static, false, false, false},
+        PairCase{"KinematicAndKinematic", Carrier::Kinematic, Carrier::Kinematic, false, false, false},
+        PairCase{"KinematicAndDynamic", Carrier::Kinematic, Carrier::Dynamic, false, false, true},
+        PairCase{"DynamicAndStatic", Carrier::Dynamic, Carrier::Static, false, false, true},
+        PairCase{"KinematicAndStaticTrigger", Carrier::Kinematic, Carrier::Static, true, false, true},
+        PairCase{"KinematicTurnedDynamicAndStatic", Carrier::Kinematic, Carrier::Static, false, true, true}),
+    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace engine::physics_test
