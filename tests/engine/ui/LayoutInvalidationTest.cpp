@@ -15,15 +15,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/engine/ui/UiFixture.h"
 
 namespace engine {
 namespace {
 
-struct Anchoring {
-    Vector2 min{0.5f, 0.5f};
-    Vector2 max{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-};
+using uitest::Anchors;
 
 // An overlay canvas with nested panels, a grid of labelled cells and a nested canvas; a camera
 // canvas beside it; an element outside any canvas.
@@ -82,21 +79,12 @@ struct Interface {
     }
 
     Canvas& MakeCanvas(const std::string& name, RenderMode mode) {
-        GameObject& object = engine.scene().CreateObject(name);
-        object.AddComponent<RectTransform>();
-        Canvas& made = object.AddComponent<Canvas>();
-        made.renderMode = mode;
-        return made;
+        return uitest::MakeCanvas(engine, name, mode);
     }
 
     RectTransform& Element(const std::string& name, Component& parent, Vector2 anchored, Vector2 size,
-                           Anchoring anchors = {}) {
-        GameObject& object = engine.scene().CreateObject(name, &parent.transform());
-        RectTransform& rect = object.AddComponent<RectTransform>();
-        rect.Place(anchors.min, anchors.max, size, anchored);
-        rect.SetPivot(anchors.pivot);
-        rect.SetAnchoredPosition(anchored);
-        return rect;
+                           Anchors anchors = {}) {
+        return uitest::MakeElement(engine, name, parent, anchored, size, anchors);
     }
 
     std::vector<Canvas*> Canvases() {

@@ -32,6 +32,27 @@ struct Anchors {
     Vector2 pivot{0.5f, 0.5f};
 };
 
+// Interface trees built in code, in a given engine.
+inline Canvas& MakeCanvas(Engine& engine, const std::string& name,
+                          RenderMode mode = RenderMode::ScreenSpaceOverlay, int order = 0) {
+    GameObject& object = engine.scene().CreateObject(name);
+    object.AddComponent<RectTransform>();
+    Canvas& canvas = object.AddComponent<Canvas>();
+    canvas.renderMode = mode;
+    canvas.sortingOrder = order;
+    return canvas;
+}
+
+inline RectTransform& MakeElement(Engine& engine, const std::string& name, Component& parent,
+                                  Vector2 anchored, Vector2 size, Anchors anchors = {}) {
+    GameObject& object = engine.scene().CreateObject(name, &parent.transform());
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.Place(anchors.min, anchors.max, size, anchored);
+    rect.SetPivot(anchors.pivot);
+    rect.SetAnchoredPosition(anchored);
+    return rect;
+}
+
 // An engine with a screen, and helpers that build interface trees in code.
 class UiTest : public ::testing::Test {
   protected:
@@ -39,22 +60,12 @@ class UiTest : public ::testing::Test {
 
     Canvas& MakeCanvas(const std::string& name, RenderMode mode = RenderMode::ScreenSpaceOverlay,
                        int order = 0) {
-        GameObject& object = engine.scene().CreateObject(name);
-        object.AddComponent<RectTransform>();
-        Canvas& canvas = object.AddComponent<Canvas>();
-        canvas.renderMode = mode;
-        canvas.sortingOrder = order;
-        return canvas;
+        return uitest::MakeCanvas(engine, name, mode, order);
     }
 
     RectTransform& MakeElement(const std::string& name, Component& parent, Vector2 anchored, Vector2 size,
                                Anchors anchors = {}) {
-        GameObject& object = engine.scene().CreateObject(name, &parent.transform());
-        RectTransform& rect = object.AddComponent<RectTransform>();
-        rect.Place(anchors.min, anchors.max, size, anchored);
-        rect.SetPivot(anchors.pivot);
-        rect.SetAnchoredPosition(anchored);
-        return rect;
+        return uitest::MakeElement(engine, name, parent, anchored, size, anchors);
     }
 
     Image& MakeImage(const std::string& name, Component& parent, Vector2 anchored, Vector2 size,
