@@ -14,6 +14,9 @@ constexpr float kGravity = -9.81f;
 // A very short looping cycle must not spin the frame: past this many cycles in one frame the rest
 // of the frame is dropped.
 constexpr int kMaxCyclesPerFrame = 64;
+// Room made at the first play, so the particles of later frames never grow the buffer. A system
+// allowed more than this grows past it only when it really holds more.
+constexpr int kReservedParticles = 256;
 }  // namespace
 
 void ParticleSystem::Play() {
@@ -21,6 +24,7 @@ void ParticleSystem::Play() {
     const uint32_t own = seed != 0 ? static_cast<uint32_t>(seed)
                                    : static_cast<uint32_t>(scene().engine().random().Range(1, 0x7fffffff));
     random_.Seed(own);
+    particles_.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kReservedParticles)));
     playing_ = true;
     emitting_ = true;
     StartCycle();

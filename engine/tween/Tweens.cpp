@@ -28,6 +28,8 @@ Vector4 PackRotation(const Quaternion& q) {
 
 Tweens::Tweens(Engine& engine) : engine_(engine) {
     for (auto& list : free_) list.reserve(kInitialCapacity);
+    // Made up front: the first tweens of a run, or a new record of them at once, take one of these.
+    slots_.resize(kInitialCapacity);
     active_.reserve(kInitialCapacity);
     pending_.reserve(kInitialCapacity);
 }
@@ -42,8 +44,8 @@ uint32_t Tweens::Acquire(Storage storage) {
         index = from->back();
         from->pop_back();
     } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
+        index = static_cast<uint32_t>(made_++);
+        if (index == slots_.size()) slots_.emplace_back();
     }
     Slot& s = slots_[index];
     if (storage == kTimeline && s.items.capacity() < kTimelineItems) s.items.reserve(kTimelineItems);
@@ -59,7 +61,7 @@ uint32_t Tweens::Acquire(Storage storage) {
 }
 
 Tweens::Slot* Tweens::Live(uint32_t index, uint32_t generation) {
-    if (index >= slots_.size()) return nullptr;
+    if (index >= made_) return nullptr;
     Slot& s = slots_[index];
     return (s.inUse && !s.dead && s.generation == generation) ? &s : nullptr;
 }
@@ -259,7 +261,7 @@ int Tweens::KillAll(const Object& target, bool complete) {
     int killed = 0;
     // Tweens started by completion callbacks on the way are left alone.
     const uint64_t before = lastSerial_;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
+    for (std::size_t i = 0; i < made_; ++i) {
         Slot& s = slots_[i];
         if (!s.inUse || s.dead || s.serial > before || s.targetIdentity != &target) continue;
         Kill(s, complete);
@@ -271,7 +273,7 @@ int Tweens::KillAll(const Object& target, bool complete) {
 int Tweens::KillAll(bool complete) {
     int killed = 0;
     const uint64_t before = lastSerial_;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
+    for (std::size_t i = 0; i < made_; ++i) {
         Slot& s = slots_[i];
         // Nested tweens go with their sequence.
         if (!s.inUse || s.dead || s.serial > before || s.parent != kNoSlot) continue;

@@ -111,7 +111,7 @@ class Tweens : public Subsystem {
 
     // Live tweens and sequences (nested ones included), and slots in the pool.
     std::size_t ActiveCount() const;
-    std::size_t PoolSize() const { return slots_.size(); }
+    std::size_t PoolSize() const { return made_; }
 
     void UpdateTweens() override;
 
@@ -159,7 +159,8 @@ class Tweens : public Subsystem {
     void AddCallback(Slot& sequence, double time, TweenCallback callback);
 
     Engine& engine_;
-    std::deque<Slot> slots_;
+    std::deque<Slot> slots_;  // the first made_ have been used; the rest wait, made up front
+    std::size_t made_ = 0;
     std::vector<uint32_t> free_[kStorageKinds];
     std::vector<uint32_t> active_;   // top-level tweens in start order
     std::vector<uint32_t> pending_;  // started during the stage: they join after it

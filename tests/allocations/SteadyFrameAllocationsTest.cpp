@@ -23,14 +23,13 @@ void PaidHits(engine::Engine& engine, int hits) {
     }
 }
 
-// A thrown weapon stuck in a part that never held so many, or more tweens at once than ever before,
-// grows a buffer once; anything that allocates every frame, hit or contact shows up in hundreds.
-TEST(SteadyFrameAllocations, AMinuteOfTheFullArenaAllocatesAlmostNothing) {
+// Past the arena's first seconds, in which the pools fill, a minute of play allocates nothing: not a
+// new record of tweens at once, nor particles, contacts, hits or texts.
+TEST(SteadyFrameAllocations, AMinuteOfTheFullArenaAllocatesNothing) {
     auto engine = bench::StartFullArena();
-    for (int i = 0; i < 600; ++i) engine->Frame(bench::kFrame);
     const long long before = bench::ThreadAllocations();
     for (int i = 0; i < kMinute; ++i) engine->Frame(bench::kFrame);
-    EXPECT_LE(bench::ThreadAllocations() - before, 3) << "in " << kMinute << " frames";
+    EXPECT_EQ(bench::ThreadAllocations() - before, 0) << "in " << kMinute << " frames";
     EXPECT_EQ(bench::ErrorLines(), 0);
 }
 
