@@ -366,6 +366,8 @@ void LongRun(benchmark::State& state, bool onDisk) {
         state.counters["p99_ms"] = at(0.99);
         state.counters["p99.9_ms"] = at(0.999);
         state.counters["max_ms"] = ms.back();
+        // Frames held up by the disk: each waited for the frame before it to be written.
+        state.counters["waited"] = static_cast<double>(engine->prefs().FramesWaited());
         state.counters["over_4ms"] =
             static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 4; }));
         if (bench::ErrorLines() > 0) state.SkipWithError("the game logged errors");

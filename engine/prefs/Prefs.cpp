@@ -29,13 +29,19 @@ constexpr const char* kCreateTable =
 // Long at open, short for the writer thread: it would rather retry with the next frame than queue up.
 constexpr int kOpenBusyMs = 1000;
 constexpr int kFrameBusyMs = 100;
-// The log is folded into the file once it holds this many pages, and cut back to this size after,
-// so it stays small next to a small disk (SQLite's default lets it reach about 4 MB).
-constexpr int kCheckpointPages = 64;
+// The log is folded into the file once it holds this many pages (SQLite's default lets it reach
+// about 4 MB). Each fold makes the writer's next commit start the log again and sync its header,
+// which a frame may wait for: the longer the log, the rarer that wait.
+constexpr int kCheckpointPages = 128;
 // The sync thread folds the log while the writer goes on; frames written faster than it can fold
 // (a headless run) would grow the log for ever, so at this length the writer folds it itself.
-constexpr int kWriterCheckpointPages = 3 * kCheckpointPages;
-static_assert(kCheckpointPages * 4096 == 262144, "the journal_size_limit below");
+constexpr int kWriterCheckpointPages = 192;
+// A log that grew past this is cut back to it; below it the file keeps its size, so starting it
+// again writes into space the disk has already given it. Either way it stays small next to a
+// small disk.
+constexpr int kLogLimitBytes = 1 << 20;
+static_assert(kWriterCheckpointPages * 4096 < kLogLimitBytes, "the writer folds before the limit");
+static_assert(kLogLimitBytes == 1048576, "the journal_size_limit below");
 // How often a store that could not open for writing tries again between frames.
 constexpr auto kReopenInterval = std::chrono::seconds(1);
 // How often the sync thread makes the log durable, at most.
@@ -334,7 +340,7 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         // syncs the log once a second on top, so a power cut loses at most about that second.
         rc = Exec(db_, "PRAGMA journal_mode=WAL");
         if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=NORMAL");
-        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA journal_size_limit=262144");
+        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA journal_size_limit=1048576");
         if (rc == SQLITE_OK) rc = sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
         if (rc == SQLITE_OK && fresh) {
             rc = Exec(db_, "BEGIN IMMEDIATE");
@@ -650,7 +656,10 @@ void Prefs::Submit() {
         // At most one frame is ever on its way, so a kill loses no more than that frame. The writer
         // takes far less than a frame, so at the game's pace this never waits; it waits only when
         // frames come faster than the disk (a headless run) or the log is being folded into the file.
-        if (changed && lastOk_) done_.wait(lock, [this] { return served_ == asked_; });
+        if (changed && lastOk_ && served_ != asked_) {
+            ++framesWaited_;
+            done_.wait(lock, [this] { return served_ == asked_; });
+        }
         if (HandOver() || (!lastOk_ && !pending_.Empty())) {
             ++asked_;
             wake_.notify_one();

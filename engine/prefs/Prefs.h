@@ -74,6 +74,9 @@ class Prefs {
     // is returned; it never throws.
     bool Commit();
 
+    // Frames whose Submit waited for the frame before to be written: the disk holding up play.
+    std::uint64_t FramesWaited() const { return framesWaited_; }
+
     // False for InMemory(), for a store that could not open its file and for a read-only one.
     bool IsPersistent() const { return db_ != nullptr; }
     // The file could be read but not written (a read-only file system, folder or file): the values
@@ -138,6 +141,7 @@ class Prefs {
     bool failing_ = false;        // the last commit failed; logged once until a commit succeeds again
     bool reportedFull_ = false;   // the full disk was said; said once until a commit succeeds again
     std::uint64_t reported_ = 0;  // the writer's outcome last logged
+    std::uint64_t framesWaited_ = 0;
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
