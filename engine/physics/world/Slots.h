@@ -30,6 +30,7 @@ struct ObjectTag {
     BodySlot* body = nullptr;          // Body: itself; Trigger: the attached body, if any
     ColliderSlot* collider = nullptr;  // Static and Trigger: the one collider
     uint32_t layers = 0;               // the layers of the colliders it holds
+    uint32_t meets = 0;                // the layers that one of `layers` collides with
     bool moves = false;                // a body that is not kinematic
 };
 
