@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -110,6 +111,9 @@ struct JointParams {
     bool operator==(const JointParams&) const = default;
 };
 
+// A joint's fields as they are, to the bit: while they stay, so does their snapshot.
+using JointBits = std::array<uint32_t, 25>;
+
 struct JointSlot {
     ConfigurableJoint* joint = nullptr;
     // The first Rigidbody on the joint's object as last looked up. Components only join at the end,
@@ -123,8 +127,9 @@ struct JointSlot {
     BodySlot* connected = nullptr;
     const Rigidbody* connectedIdentity = nullptr;
     JointParams params;
-    Pose localA;  // the frame in the joint object's unscaled space
-    Pose localB;  // the frame in the connected body's unscaled space, or in the world
+    JointBits bits{};  // the fields `params` was last found equal to or taken from
+    Pose localA;       // the frame in the joint object's unscaled space
+    Pose localB;       // the frame in the connected body's unscaled space, or in the world
     Pose jointPose;
     bool linked = false;  // collisions between the two bodies switched off
 };

@@ -124,6 +124,7 @@ struct WorldState {
     // ---- joints (Joints.cpp) -----------------------------------------------------------------------
     Rigidbody* OwnBody(JointSlot& j) const;
     static JointParams Snapshot(const ConfigurableJoint& j);
+    static JointBits Bits(const ConfigurableJoint& j);
     // Frames from the current poses and the (cleaned) fields; the auto anchor is written back.
     void Configure(JointSlot& j);
     void Limit(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& joint);
