@@ -27,29 +27,13 @@ glm::mat3 BoxInertia(float mass, const Vector3& size, const Quaternion& rotation
     return UnitBoxInertia(mass, size, glm::normalize(rotation));
 }
 
-namespace {
-
-// r × the diagonal matrix of `d`: column j of r scaled by d[j]. The full product adds to each such
-// term the products with the zeros off the diagonal; to a finite term that is not 0 they add
-// nothing, so only a 0 or a term that is not finite takes the full product (the sign of a 0 could
-// differ).
-glm::mat3 TimesDiagonal(const glm::mat3& r, const Vector3& d) {
-    const glm::mat3 scaled(r[0] * d.x, r[1] * d.y, r[2] * d.z);
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i)
-            if (!(std::abs(scaled[j][i]) > 0) || !std::isfinite(scaled[j][i]))
-                return r * glm::mat3(d.x, 0, 0, 0, d.y, 0, 0, 0, d.z);
-    return scaled;
-}
-
-}  // namespace
-
 glm::mat3 UnitBoxInertia(float mass, const Vector3& size, const Quaternion& unitRotation) {
     const Vector3 s2 = size * size;
-    const Vector3 diagonal(mass * (s2.y + s2.z) / 12.0f, mass * (s2.x + s2.z) / 12.0f,
-                           mass * (s2.x + s2.y) / 12.0f);
+    const glm::mat3 local(mass * (s2.y + s2.z) / 12.0f, 0, 0,  //
+                          0, mass * (s2.x + s2.z) / 12.0f, 0,  //
+                          0, 0, mass * (s2.x + s2.y) / 12.0f);
     const glm::mat3 r = glm::mat3_cast(unitRotation);
-    return TimesDiagonal(r, diagonal) * glm::transpose(r);
+    return r * local * glm::transpose(r);
 }
 
 Vector3 RelativeAngularImpulse(const glm::mat3& childInverseInertia, const glm::mat3& parentInverseInertia,

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "engine/ragdoll/MuscleDrive.h"
 
@@ -106,42 +104,6 @@ TEST(MuscleDrive, BoxInertiaIsTheSolidBoxTensorTurnedIntoWorldAxes) {
     EXPECT_NEAR(turned[0][0], 10, 1e-4f);
     EXPECT_NEAR(turned[1][1], 13, 1e-4f);
     EXPECT_NEAR(turned[2][2], 5, 1e-4f);
-}
-
-// The tensor skips the products with the zeros of the diagonal box tensor: it must stay the full
-// product to the bit, signs of zeros included, wherever entries are 0 or not finite.
-TEST(MuscleDrive, BoxInertiaIsTheFullProductToTheBit) {
-    struct Case {
-        const char* name;
-        float mass;
-        Vector3 size;
-        Quaternion rotation;
-    };
-    const Case cases[] = {
-        {"upright: zeros off the diagonal", 2, {0.3f, 0.5f, 0.2f}, kIdentity},
-        {"a quarter turn", 2, {0.3f, 0.5f, 0.2f}, About({0, 0, 1}, 90)},
-        {"negated, with negative zeros", 2, {0.3f, 0.5f, 0.2f}, Quaternion(-1, -0.0f, -0.0f, -0.0f)},
-        {"about y, turning out negative zeros", 2, {0.3f, 0.5f, 0.2f}, Quaternion(0.8f, 0, -0.6f, -0.0f)},
-        {"about x, the same", 2, {0.3f, 0.5f, 0.2f}, Quaternion(0.6f, -0.8f, -0.0f, 0)},
-        {"a general turn", 3.5f, {0.2f, 0.7f, 0.25f}, About({1, 2, -3}, 37)},
-        {"another, from below", 0.8f, {1, 0.1f, 0.4f}, About({-0.5f, -1, 0.2f}, 211)},
-        {"so heavy the terms are infinite", 1e6f, {1e18f, 1e18f, 1e18f}, About({1, 2, -3}, 37)},
-        {"not a number", 2, {0.3f, 0.5f, 0.2f}, Quaternion(NAN, 0, 0, 1)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Vector3 s2 = c.size * c.size;
-        const glm::mat3 local(c.mass * (s2.y + s2.z) / 12.0f, 0, 0,  //
-                              0, c.mass * (s2.x + s2.z) / 12.0f, 0,  //
-                              0, 0, c.mass * (s2.x + s2.y) / 12.0f);
-        const glm::mat3 r = glm::mat3_cast(glm::normalize(c.rotation));
-        const glm::mat3 expected = r * local * glm::transpose(r);
-        const glm::mat3 actual = BoxInertia(c.mass, c.size, c.rotation);
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(std::bit_cast<uint32_t>(actual[j][i]), std::bit_cast<uint32_t>(expected[j][i]))
-                    << "[" << j << "][" << i << "]: " << actual[j][i] << " vs " << expected[j][i];
-    }
 }
 
 TEST(MuscleDrive, TheRelativeImpulseSharesTheChangeByInertia) {
