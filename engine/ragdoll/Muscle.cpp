@@ -136,10 +136,12 @@ void Muscle::OnFixedStep() {
     if (strength <= 0) return;
     const float spring = Setting(tuning.muscleSpring, defaults.muscleSpring) * strength;
     const float damper = Setting(tuning.muscleDamper, defaults.muscleDamper) * strength;
-    const Vector3 error = RotationError(body->transform().rotation(), ParentRotation() * TargetRotation());
+    // Normalised once for the error and the inertia alike.
+    const Quaternion turn = glm::normalize(body->transform().rotation());
+    const Vector3 error = UnitRotationError(turn, ParentRotation() * TargetRotation());
     const Vector3 relative = body->angularVelocity() - (parentMoves ? parent->angularVelocity() : vec3::zero);
     const Vector3 change = DrivenRelativeVelocity(error, relative, spring, damper, dt) - relative;
-    const glm::mat3 own = inertia_.InverseOf(*body);
+    const glm::mat3 own = inertia_.InverseOf(*body, turn);
     const glm::mat3 other = parentMoves ? ParentInertia(*parent).InverseOf(*parent) : glm::mat3(0.0f);
     const Vector3 impulse = RelativeAngularImpulse(own, other, change);
     if (!Finite(impulse)) return;

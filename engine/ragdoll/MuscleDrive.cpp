@@ -5,7 +5,11 @@
 namespace engine {
 
 Vector3 RotationError(const Quaternion& current, const Quaternion& desired) {
-    Quaternion e = glm::normalize(desired) * glm::inverse(glm::normalize(current));
+    return UnitRotationError(glm::normalize(current), desired);
+}
+
+Vector3 UnitRotationError(const Quaternion& unitCurrent, const Quaternion& desired) {
+    Quaternion e = glm::normalize(desired) * glm::inverse(unitCurrent);
     if (e.w < 0) e = -e;  // the short way round
     const Vector3 v(e.x, e.y, e.z);
     const float s = glm::length(v);
@@ -20,11 +24,15 @@ Vector3 DrivenRelativeVelocity(const Vector3& error, const Vector3& relativeVelo
 }
 
 glm::mat3 BoxInertia(float mass, const Vector3& size, const Quaternion& rotation) {
+    return UnitBoxInertia(mass, size, glm::normalize(rotation));
+}
+
+glm::mat3 UnitBoxInertia(float mass, const Vector3& size, const Quaternion& unitRotation) {
     const Vector3 s2 = size * size;
     const glm::mat3 local(mass * (s2.y + s2.z) / 12.0f, 0, 0,  //
                           0, mass * (s2.x + s2.z) / 12.0f, 0,  //
                           0, 0, mass * (s2.x + s2.y) / 12.0f);
-    const glm::mat3 r = glm::mat3_cast(glm::normalize(rotation));
+    const glm::mat3 r = glm::mat3_cast(unitRotation);
     return r * local * glm::transpose(r);
 }
 

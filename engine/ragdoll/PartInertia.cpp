@@ -30,6 +30,14 @@ const BoxCollider* PartInertia::SolidBox(const Rigidbody& body) {
 }
 
 const glm::mat3& PartInertia::InverseOf(const Rigidbody& body) {
+    return InverseOf(body, nullptr);
+}
+
+const glm::mat3& PartInertia::InverseOf(const Rigidbody& body, const Quaternion& unitRotation) {
+    return InverseOf(body, &unitRotation);
+}
+
+const glm::mat3& PartInertia::InverseOf(const Rigidbody& body, const Quaternion* unitRotation) {
     if (body_.get() != &body) {
         body_ = &body;
         known_ = false;
@@ -50,7 +58,8 @@ const glm::mat3& PartInertia::InverseOf(const Rigidbody& body) {
     if (box) {
         const Vector3 size = glm::max(glm::abs(box->size * t.lossyScale()), Vector3(1e-3f));
         if (std::isfinite(size.x) && std::isfinite(size.y) && std::isfinite(size.z)) {
-            inverse_ = glm::inverse(BoxInertia(mass, size, t.rotation()));
+            inverse_ = glm::inverse(unitRotation ? UnitBoxInertia(mass, size, *unitRotation)
+                                                 : BoxInertia(mass, size, t.rotation()));
             return inverse_;
         }
     }

@@ -23,8 +23,11 @@ class PartInertia {
     // For a running body (active and enabled), as the muscles ask: on one, every box that is switched
     // on has said so.
     const glm::mat3& InverseOf(const Rigidbody& body);
+    // The same, with glm::normalize of the body's world rotation worked out already.
+    const glm::mat3& InverseOf(const Rigidbody& body, const Quaternion& unitRotation);
 
   private:
+    const glm::mat3& InverseOf(const Rigidbody& body, const Quaternion* unitRotation);
     const BoxCollider* SolidBox(const Rigidbody& body);
 
     Ref<const Rigidbody> body_;

@@ -215,7 +215,7 @@ void WorldState::Build(BodySlot& b) {
     }
     rb.velocityDirty_ = false;
     rb.centerOfMass_ = b.offset.p;
-    b.tag = {Kind::Body, &b, nullptr, layers, !b.kinematic};
+    b.tag = {Kind::Body, &b, nullptr, layers, Meets(layers), !b.kinematic};
     body.setUserPointer(&b.tag);
     world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.last = pose;
@@ -251,7 +251,9 @@ void WorldState::Build(ColliderSlot& c) {
     object.setWorldTransform(start);
     object.setInterpolationWorldTransform(start);
     c.pushed = c.pose;
-    c.tag = {c.trigger ? Kind::Trigger : Kind::Static, c.trigger ? c.body : nullptr, &c, 1u << c.layer};
+    const uint32_t layers = 1u << c.layer;
+    c.tag = {c.trigger ? Kind::Trigger : Kind::Static, c.trigger ? c.body : nullptr, &c, layers,
+             Meets(layers)};
     object.setUserPointer(&c.tag);
     world.addCollisionObject(&object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }

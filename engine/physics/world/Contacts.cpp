@@ -152,7 +152,7 @@ bool ChildShapesMayMeet(const btCollisionShape* a, const btCollisionShape* b) {
     const auto* ca = static_cast<const ColliderSlot*>(a->getUserPointer());
     const auto* cb = static_cast<const ColliderSlot*>(b->getUserPointer());
     if (!ca || !cb || ca->world != cb->world) return true;
-    return ca->world->LayersMeet(1u << ca->layer, 1u << cb->layer);
+    return (ca->world->collides[static_cast<size_t>(ca->layer)] & (1u << cb->layer)) != 0;
 }
 
 }  // namespace engine::physics_detail

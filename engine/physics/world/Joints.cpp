@@ -1,5 +1,7 @@
 #include "engine/physics/world/WorldState.h"
 
+#include <bit>
+
 namespace engine::physics_detail {
 
 namespace {
@@ -30,6 +32,25 @@ JointParams WorldState::Snapshot(const ConfigurableJoint& j) {
                 clean(j.angularYLimit), clean(j.angularZLimit)};
     p.enableCollision = j.enableCollision;
     return p;
+}
+
+JointBits WorldState::Bits(const ConfigurableJoint& j) {
+    JointBits bits{};
+    std::size_t n = 0;
+    const auto put = [&](float f) { bits[n++] = std::bit_cast<uint32_t>(f); };
+    for (const Vector3* v : {&j.anchor, &j.connectedAnchor, &j.axis, &j.secondaryAxis}) {
+        put(v->x);
+        put(v->y);
+        put(v->z);
+    }
+    for (float f : {j.linearLimit, j.lowAngularXLimit, j.highAngularXLimit, j.angularYLimit, j.angularZLimit})
+        put(f);
+    for (ConfigurableJointMotion m :
+         {j.xMotion, j.yMotion, j.zMotion, j.angularXMotion, j.angularYMotion, j.angularZMotion})
+        bits[n++] = static_cast<uint32_t>(m);
+    bits[n++] = j.autoConfigureConnectedAnchor;
+    bits[n++] = j.enableCollision;
+    return bits;
 }
 
 // Frames from the current poses and the (cleaned) fields; the auto anchor is written back.
@@ -109,11 +130,14 @@ void WorldState::Sync(JointSlot& j) {
         RemoveConstraint(j);
         return;
     }
-    const JointParams params = Snapshot(joint);
-    if (!j.configured || params != j.params || connectedBody != j.connectedIdentity || own != j.own ||
+    // The fields are snapshot only when one changed: most steps nothing did.
+    const JointBits bits = Bits(joint);
+    const bool changed = bits != j.bits && Snapshot(joint) != j.params;
+    j.bits = bits;
+    if (!j.configured || changed || connectedBody != j.connectedIdentity || own != j.own ||
         connected != j.connected) {
         RemoveConstraint(j);
-        j.params = params;
+        j.params = Snapshot(joint);
         j.connectedIdentity = connectedBody;
         j.own = own;
         j.connected = connected;

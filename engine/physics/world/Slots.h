@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ struct ObjectTag {
     BodySlot* body = nullptr;          // Body: itself; Trigger: the attached body, if any
     ColliderSlot* collider = nullptr;  // Static and Trigger: the one collider
     uint32_t layers = 0;               // the layers of the colliders it holds
+    uint32_t meets = 0;                // the layers that one of `layers` collides with
     bool moves = false;                // a body that is not kinematic
 };
 
@@ -109,6 +111,9 @@ struct JointParams {
     bool operator==(const JointParams&) const = default;
 };
 
+// A joint's fields as they are, to the bit: while they stay, so does their snapshot.
+using JointBits = std::array<uint32_t, 25>;
+
 struct JointSlot {
     ConfigurableJoint* joint = nullptr;
     // The first Rigidbody on the joint's object as last looked up. Components only join at the end,
@@ -122,8 +127,9 @@ struct JointSlot {
     BodySlot* connected = nullptr;
     const Rigidbody* connectedIdentity = nullptr;
     JointParams params;
-    Pose localA;  // the frame in the joint object's unscaled space
-    Pose localB;  // the frame in the connected body's unscaled space, or in the world
+    JointBits bits{};  // the fields `params` was last found equal to or taken from
+    Pose localA;       // the frame in the joint object's unscaled space
+    Pose localB;       // the frame in the connected body's unscaled space, or in the world
     Pose jointPose;
     bool linked = false;  // collisions between the two bodies switched off
 };

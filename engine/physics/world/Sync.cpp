@@ -46,7 +46,10 @@ void WorldState::Push(BodySlot& b) {
 }
 
 void WorldState::Push(ColliderSlot& c) {
-    if (!c.object || Near(c.pose, c.pushed) || !c.pose.Finite()) return;
+    if (!c.object) return;
+    // Most colliders stand still: the same pose to the bit is near without working it out.
+    if ((c.pose.p == c.pushed.p && c.pose.q == c.pushed.q) || Near(c.pose, c.pushed) || !c.pose.Finite())
+        return;
     c.object->setWorldTransform(ToBt(c.pose));
     c.pushed = c.pose;
 }

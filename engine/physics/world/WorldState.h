@@ -82,10 +82,13 @@ struct WorldState {
     bool IsTouching(const PairKey& key) const {
         return std::binary_search(touching.begin(), touching.end(), key);
     }
-    bool LayersMeet(uint32_t a, uint32_t b) const {
-        for (int layer = 0; a; ++layer, a >>= 1)
-            if ((a & 1u) && (collides[static_cast<size_t>(layer)] & b)) return true;
-        return false;
+    // The layers that one of `layers` collides with. Tags keep it: a change of the matrix rebuilds
+    // every object at the next sync, before Bullet can ask about a pair again.
+    uint32_t Meets(uint32_t layers) const {
+        uint32_t meets = 0;
+        for (int layer = 0; layers; ++layer, layers >>= 1)
+            if (layers & 1u) meets |= collides[static_cast<size_t>(layer)];
+        return meets;
     }
 
     // ---- taking things out of Bullet (Removal.cpp) -------------------------------------------------
@@ -121,6 +124,7 @@ struct WorldState {
     // ---- joints (Joints.cpp) -----------------------------------------------------------------------
     Rigidbody* OwnBody(JointSlot& j) const;
     static JointParams Snapshot(const ConfigurableJoint& j);
+    static JointBits Bits(const ConfigurableJoint& j);
     // Frames from the current poses and the (cleaned) fields; the auto anchor is written back.
     void Configure(JointSlot& j);
     void Limit(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& joint);
@@ -143,7 +147,7 @@ struct WorldState {
         if (x.body && x.body == y.body) return false;
         if (!x.body && !y.body) return false;
         if (x.kind != Kind::Trigger && y.kind != Kind::Trigger && !x.moves && !y.moves) return false;
-        return LayersMeet(x.layers, y.layers);
+        return (x.meets & y.layers) != 0;
     }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -53,6 +54,65 @@ TEST_F(PhysicsJointTest, LoosenedThenPinnedAgainWhereTheBodyIs) {
     Body(*hand).SetVelocity({0, 0, 0});
     Seconds(1);
     EXPECT_LT(Distance(hand->transform().position(), fallen), 0.02f);
+}
+
+// A joint is built again when a field changes what the world makes of it, and only then. A rebuild
+// configures the connected anchor again, overwriting what was put there while it is automatic (and
+// while it is automatic, putting something there changes nothing).
+TEST_F(PhysicsJointTest, RebuiltWhenAFieldChangesAndOnlyThen) {
+    using M = ConfigurableJointMotion;
+    struct Case {
+        const char* name;
+        void (*change)(ConfigurableJoint&);
+        bool rebuilt;
+    };
+    const Case cases[] = {
+        {"nothing", [](ConfigurableJoint&) {}, false},
+        {"the same axis again", [](ConfigurableJoint& j) { j.axis = Vector3(1, 0, 0); }, false},
+        {"-0 for a limit of 0", [](ConfigurableJoint& j) { j.linearLimit = -0.0f; }, false},
+        {"not a number, read as 0, for 0", [](ConfigurableJoint& j) { j.angularZLimit = NAN; }, false},
+        {"anchor", [](ConfigurableJoint& j) { j.anchor.y += 0.01f; }, true},
+        {"axis",
+         [](ConfigurableJoint& j) {
+             j.axis = {0, 0, 1};
+         },
+         true},
+        {"secondary axis",
+         [](ConfigurableJoint& j) {
+             j.secondaryAxis = {1, 0, 0};
+         },
+         true},
+        {"x motion", [](ConfigurableJoint& j) { j.xMotion = M::Limited; }, true},
+        {"y motion", [](ConfigurableJoint& j) { j.yMotion = M::Limited; }, true},
+        {"z motion", [](ConfigurableJoint& j) { j.zMotion = M::Limited; }, true},
+        {"angular x motion", [](ConfigurableJoint& j) { j.angularXMotion = M::Limited; }, true},
+        {"angular y motion", [](ConfigurableJoint& j) { j.angularYMotion = M::Limited; }, true},
+        {"angular z motion", [](ConfigurableJoint& j) { j.angularZMotion = M::Limited; }, true},
+        {"linear limit", [](ConfigurableJoint& j) { j.linearLimit = 0.1f; }, true},
+        {"low angular x limit", [](ConfigurableJoint& j) { j.lowAngularXLimit = -20; }, true},
+        {"high angular x limit", [](ConfigurableJoint& j) { j.highAngularXLimit = 20; }, true},
+        {"angular y limit", [](ConfigurableJoint& j) { j.angularYLimit = 30; }, true},
+        {"angular z limit", [](ConfigurableJoint& j) { j.angularZLimit = 40; }, true},
+        {"enable collision", [](ConfigurableJoint& j) { j.enableCollision = true; }, true},
+    };
+    const Vector3 mark(9, 9, 9);
+    Steps(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        joint->connectedAnchor = mark;
+        Steps(2);
+        ASSERT_EQ(joint->connectedAnchor, mark);
+        c.change(*joint);
+        Steps(2);
+        EXPECT_EQ(joint->connectedAnchor != mark, c.rebuilt);
+    }
+    // Given by hand, the connected anchor is a field like the others.
+    joint->autoConfigureConnectedAnchor = false;
+    joint->connectedAnchor = {0, 0.01f, 0};
+    Steps(2);
+    joint->autoConfigureConnectedAnchor = true;
+    Steps(2);
+    EXPECT_NE(joint->connectedAnchor, Vector3(0, 0.01f, 0)) << "automatic again: configured again";
 }
 
 TEST_F(PhysicsJointTest, KinematicAnchorMovedByCodeDragsTheBody) {
