@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +117,8 @@ class Animator : public Behaviour {
     void TakeTransition();
     void AdvanceTime(float dt);
     void Sample();
+    // Looks the curves of `clip` up again unless they were looked up with the same names and tree.
+    void ResolveTargets(const std::shared_ptr<const AnimationClip>& clip);
     void ApplyKeys();
     void FireEvents();
     // The registered type of the behaviour and its event method `function`.
@@ -139,6 +142,11 @@ class Animator : public Behaviour {
     std::vector<SavedBone> saved_;
     std::vector<std::string> warned_;
     std::vector<KnownReceiver> receivers_;
+    // What each curve of the sampled clip leads to (nullptr: nothing), as of `targetsVersion_`.
+    // The clip is held so that its address cannot come back as another clip's.
+    std::shared_ptr<const AnimationClip> targetsClip_;
+    uint32_t targetsVersion_ = 0;
+    std::vector<Transform*> targets_;
 };
 
 }  // namespace engine

@@ -44,6 +44,11 @@ void GameObject::SetActive(bool active) {
     scene_->ActivityChanged(*this, wasActive);
 }
 
+void GameObject::SetName(std::string newName) {
+    name = std::move(newName);
+    ++Transform::pathVersion_;
+}
+
 std::string GameObject::Path() const {
     std::string path = name;
     for (const Transform* t = transform_->parent(); t; t = t->parent())

@@ -172,6 +172,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    ++pathVersion_;
     if (!parent_) {
         scene().MoveRoot(gameObject(), index);
         return;
@@ -213,6 +214,7 @@ void Transform::AttachChild(Transform& child, int index) {
         children_.reserve(std::max<std::size_t>(8, 2 * children_.size()));
     children_.insert(children_.begin() + index, &child);
     ++parentingVersion_;
+    ++pathVersion_;
     scene().TreeChanged(gameObject());
 }
 
@@ -220,6 +222,7 @@ void Transform::DetachChild(Transform& child) {
     children_.erase(std::find(children_.begin(), children_.end(), &child));
     child.parent_ = nullptr;
     ++parentingVersion_;
+    ++pathVersion_;
     scene().TreeChanged(gameObject());
 }
 

@@ -82,6 +82,9 @@ class Transform : public Component {
     // Goes up whenever any transform gains or loses a parent: while it stays, every chain of parents
     // is as it was, so what was looked up along one can be kept.
     static uint32_t parentingVersion() { return parentingVersion_; }
+    // Goes up whenever what a path of names may lead to changes anywhere: a parent gained or lost,
+    // a sibling moved, an object renamed (GameObject::SetName). While it stays, Find answers the same.
+    static uint32_t pathVersion() { return pathVersion_; }
 
   private:
     friend class Scene;
@@ -122,6 +125,7 @@ class Transform : public Component {
     std::vector<Transform*> children_;
     mutable WorldCache world_;
     static inline uint32_t parentingVersion_ = 0;
+    static inline uint32_t pathVersion_ = 0;
 };
 
 }  // namespace engine
