@@ -191,7 +191,7 @@ void Animator::ResolveTargets(const std::shared_ptr<const AnimationClip>& clip) 
     targetsVersion_ = Transform::pathVersion();
     targets_.clear();
     for (const AnimationCurve& curve : clip->curves)
-        targets_.push_back(curve.path.empty() ? &transform() : transform().Find(curve.path));
+        targets_.push_back({curve.path.empty() ? &transform() : transform().Find(curve.path), 0});
 }
 
 void Animator::Sample() {
@@ -202,9 +202,10 @@ void Animator::Sample() {
     for (size_t i = 0; i < clip->curves.size(); ++i) {
         const AnimationCurve& curve = clip->curves[i];
         if (curve.property == AnimatedProperty::Enabled) continue;
-        Transform* target = targets_[i];
+        CurveTarget& at = targets_[i];
+        Transform* target = at.transform;
         if (!target) continue;
-        const Vector3 value = curve.Sample(time_);
+        const Vector3 value = curve.Sample(time_, at.nextKey);
         switch (curve.property) {
             case AnimatedProperty::LocalPosition:
                 target->SetLocalPosition(value);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -142,11 +143,15 @@ class Animator : public Behaviour {
     std::vector<SavedBone> saved_;
     std::vector<std::string> warned_;
     std::vector<KnownReceiver> receivers_;
-    // What each curve of the sampled clip leads to (nullptr: nothing), as of `targetsVersion_`.
-    // The clip is held so that its address cannot come back as another clip's.
+    struct CurveTarget {
+        Transform* transform;  // nullptr: the path leads nowhere
+        std::size_t nextKey;   // AnimationCurve::Sample's note
+    };
+    // One per curve of the sampled clip, as of `targetsVersion_`. The clip is held so that its
+    // address cannot come back as another clip's.
     std::shared_ptr<const AnimationClip> targetsClip_;
     uint32_t targetsVersion_ = 0;
-    std::vector<Transform*> targets_;
+    std::vector<CurveTarget> targets_;
 };
 
 }  // namespace engine
