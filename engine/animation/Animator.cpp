@@ -186,9 +186,9 @@ void Animator::AdvanceTime(float dt) {
 }
 
 void Animator::ResolveTargets(const std::shared_ptr<const AnimationClip>& clip) {
-    if (targetsClip_ == clip && targetsVersion_ == Transform::pathVersion()) return;
+    if (targetsClip_ == clip && targetsVersion_ == transform().pathVersion()) return;
     targetsClip_ = clip;
-    targetsVersion_ = Transform::pathVersion();
+    targetsVersion_ = transform().pathVersion();
     targets_.clear();
     for (const AnimationCurve& curve : clip->curves)
         targets_.push_back({curve.path.empty() ? &transform() : transform().Find(curve.path), 0});

@@ -147,8 +147,8 @@ class Animator : public Behaviour {
         Transform* transform;  // nullptr: the path leads nowhere
         std::size_t nextKey;   // AnimationCurve::Sample's note
     };
-    // One per curve of the sampled clip, as of `targetsVersion_`. The clip is held so that its
-    // address cannot come back as another clip's.
+    // One per curve of the sampled clip, looked up when this transform's path version was
+    // `targetsVersion_`. The clip is held so that its address cannot come back as another clip's.
     std::shared_ptr<const AnimationClip> targetsClip_;
     uint32_t targetsVersion_ = 0;
     std::vector<CurveTarget> targets_;

@@ -46,7 +46,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::SetName(std::string newName) {
     name = std::move(newName);
-    ++Transform::pathVersion_;
+    if (Transform* parent = transform_->parent()) parent->PathsChanged();
 }
 
 std::string GameObject::Path() const {

@@ -82,9 +82,10 @@ class Transform : public Component {
     // Goes up whenever any transform gains or loses a parent: while it stays, every chain of parents
     // is as it was, so what was looked up along one can be kept.
     static uint32_t parentingVersion() { return parentingVersion_; }
-    // Goes up whenever what a path of names may lead to changes anywhere: a parent gained or lost,
-    // a sibling moved, an object renamed (GameObject::SetName). While it stays, Find answers the same.
-    static uint32_t pathVersion() { return pathVersion_; }
+    // Goes up whenever what a path of names below this transform may lead to changes: a transform
+    // below it gained or lost a child, or had its children reordered or renamed (GameObject::SetName).
+    // While it stays, Find from here answers the same.
+    uint32_t pathVersion() const { return pathVersion_; }
 
   private:
     friend class Scene;
@@ -102,6 +103,8 @@ class Transform : public Component {
 
     void AttachChild(Transform& child, int index);
     void DetachChild(Transform& child);
+    // The paths below this transform may lead elsewhere now: bumps the path version here and above.
+    void PathsChanged();
     const WorldCache& World() const {
         if (world_.stale) Refresh();
         return world_;
@@ -123,9 +126,9 @@ class Transform : public Component {
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    uint32_t pathVersion_ = 0;
     mutable WorldCache world_;
     static inline uint32_t parentingVersion_ = 0;
-    static inline uint32_t pathVersion_ = 0;
 };
 
 }  // namespace engine

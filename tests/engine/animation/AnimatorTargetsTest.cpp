@@ -100,6 +100,11 @@ TEST_F(AnimatorTargetsTest, EveryChangeOfWhereAPathLeadsIsSeenNextFrame) {
               GameObject& made = f.engine.scene().CreateObject("Body", &f.root->transform());
               f.engine.scene().CreateObject("Arm", &made.transform());
           }}},
+        {"a namesake of its parent moved in ahead of it", {[](auto& f) {
+             GameObject& other = f.engine.scene().CreateObject("Body", &f.shelf->transform());
+             other.transform().SetParent(&f.root->transform());
+             other.transform().SetSiblingIndex(0);
+         }}},
         {"renamed away and back",
          {[](auto& f) { f.arm->SetName("Hand"); }, [](auto& f) { f.arm->SetName("Arm"); },
           [](auto& f) { f.twin->SetName("Hand"); }}},
