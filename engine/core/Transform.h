@@ -82,7 +82,7 @@ class Transform : public Component {
     // Goes up whenever any transform gains or loses a parent: while it stays, every chain of parents
     // is as it was, so what was looked up along one can be kept.
     static uint32_t parentingVersion() { return parentingVersion_; }
-    // Goes up whenever what a path of names below this transform may lead to changes: a transform
+    // Goes up whenever what a path of names from this transform may lead to changes: this one or one
     // below it gained or lost a child, or had its children reordered or renamed (GameObject::SetName).
     // While it stays, Find from here answers the same.
     uint32_t pathVersion() const { return pathVersion_; }
