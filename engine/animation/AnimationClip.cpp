@@ -54,11 +54,18 @@ AnimationCurve ParseCurve(const AnimationJson& r, const Json& desc, const std::s
 
 }  // namespace
 
-Vector3 AnimationCurve::Sample(float time) const {
+Vector3 AnimationCurve::Sample(float time, std::size_t& nextKey) const {
     if (vectorKeys.empty()) return {0, 0, 0};
-    // The first key after `time`; the one before it opens the segment.
-    auto next = std::upper_bound(vectorKeys.begin(), vectorKeys.end(), time,
-                                 [](float t, const VectorKey& key) { return t < key.time; });
+    // The first key after `time`; the one before it opens the segment. The keys ascend, so only
+    // that key has every key before it at or before `time` and itself after it.
+    const std::size_t n = vectorKeys.size();
+    const std::size_t i = nextKey;
+    if (i > n || (i > 0 && !(vectorKeys[i - 1].time <= time)) || (i < n && !(time < vectorKeys[i].time)))
+        nextKey = static_cast<std::size_t>(
+            std::upper_bound(vectorKeys.begin(), vectorKeys.end(), time,
+                             [](float t, const VectorKey& key) { return t < key.time; }) -
+            vectorKeys.begin());
+    const auto next = vectorKeys.begin() + static_cast<std::ptrdiff_t>(nextKey);
     if (next == vectorKeys.begin()) return next->value;
     if (next == vectorKeys.end()) return vectorKeys.back().value;
     const VectorKey& a = *(next - 1);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ struct AnimationCurve {
     std::vector<VectorKey> vectorKeys;  // ascending time
     std::vector<BoolKey> boolKeys;      // ascending time
 
-    Vector3 Sample(float time) const;
+    // `nextKey` is the caller's note of the key found last time (start it at 0): while time moves
+    // within a segment, the segment is taken from it instead of searched for.
+    Vector3 Sample(float time, std::size_t& nextKey) const;
 };
 
 // A call made when the clip passes `time`: the public method `function` (registered with

@@ -185,14 +185,27 @@ void Animator::AdvanceTime(float dt) {
     }
 }
 
+void Animator::ResolveTargets(const std::shared_ptr<const AnimationClip>& clip) {
+    if (targetsClip_ == clip && targetsVersion_ == transform().pathVersion()) return;
+    targetsClip_ = clip;
+    targetsVersion_ = transform().pathVersion();
+    targets_.clear();
+    for (const AnimationCurve& curve : clip->curves)
+        targets_.push_back({curve.path.empty() ? &transform() : transform().Find(curve.path), 0});
+}
+
 void Animator::Sample() {
-    const AnimationClip* clip = runtime_->states[static_cast<size_t>(state_)].clip.get();
+    const std::shared_ptr<const AnimationClip>& clip = runtime_->states[static_cast<size_t>(state_)].clip;
     if (!clip) return;
-    for (const AnimationCurve& curve : clip->curves) {
+    // Setting local values changes no names or parents, so the targets hold for the whole loop.
+    ResolveTargets(clip);
+    for (size_t i = 0; i < clip->curves.size(); ++i) {
+        const AnimationCurve& curve = clip->curves[i];
         if (curve.property == AnimatedProperty::Enabled) continue;
-        Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
+        CurveTarget& at = targets_[i];
+        Transform* target = at.transform;
         if (!target) continue;
-        const Vector3 value = curve.Sample(time_);
+        const Vector3 value = curve.Sample(time_, at.nextKey);
         switch (curve.property) {
             case AnimatedProperty::LocalPosition:
                 target->SetLocalPosition(value);

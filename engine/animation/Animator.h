@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +118,8 @@ class Animator : public Behaviour {
     void TakeTransition();
     void AdvanceTime(float dt);
     void Sample();
+    // Looks the curves of `clip` up again unless they were looked up with the same names and tree.
+    void ResolveTargets(const std::shared_ptr<const AnimationClip>& clip);
     void ApplyKeys();
     void FireEvents();
     // The registered type of the behaviour and its event method `function`.
@@ -139,6 +143,15 @@ class Animator : public Behaviour {
     std::vector<SavedBone> saved_;
     std::vector<std::string> warned_;
     std::vector<KnownReceiver> receivers_;
+    struct CurveTarget {
+        Transform* transform;  // nullptr: the path leads nowhere
+        std::size_t nextKey;   // AnimationCurve::Sample's note
+    };
+    // One per curve of the sampled clip, looked up when this transform's path version was
+    // `targetsVersion_`. The clip is held so that its address cannot come back as another clip's.
+    std::shared_ptr<const AnimationClip> targetsClip_;
+    uint32_t targetsVersion_ = 0;
+    std::vector<CurveTarget> targets_;
 };
 
 }  // namespace engine

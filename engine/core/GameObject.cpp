@@ -44,6 +44,11 @@ void GameObject::SetActive(bool active) {
     scene_->ActivityChanged(*this, wasActive);
 }
 
+void GameObject::SetName(std::string newName) {
+    name = std::move(newName);
+    if (Transform* parent = transform_->parent()) parent->PathsChanged();
+}
+
 std::string GameObject::Path() const {
     std::string path = name;
     for (const Transform* t = transform_->parent(); t; t = t->parent())

@@ -17,7 +17,7 @@ class GameObject : public Object {
   public:
     ~GameObject() override;
 
-    std::string name;
+    std::string name;  // changed only through SetName, so that lookups by path can keep their answers
     std::string tag = "Untagged";
     int layer = 0;
 
@@ -33,6 +33,8 @@ class GameObject : public Object {
         return activeInHierarchy_;
     }
     void SetActive(bool active);
+
+    void SetName(std::string newName);
 
     // Names from the root joined by "/".
     std::string Path() const;

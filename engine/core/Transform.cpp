@@ -180,6 +180,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    parent_->PathsChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -206,6 +207,10 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
+void Transform::PathsChanged() {
+    for (Transform* t = this; t; t = t->parent_) ++t->pathVersion_;
+}
+
 void Transform::AttachChild(Transform& child, int index) {
     child.parent_ = this;
     // Things stuck in a body part come and go: room for several at once, so they rarely allocate.
@@ -213,6 +218,7 @@ void Transform::AttachChild(Transform& child, int index) {
         children_.reserve(std::max<std::size_t>(8, 2 * children_.size()));
     children_.insert(children_.begin() + index, &child);
     ++parentingVersion_;
+    PathsChanged();
     scene().TreeChanged(gameObject());
 }
 
@@ -220,6 +226,7 @@ void Transform::DetachChild(Transform& child) {
     children_.erase(std::find(children_.begin(), children_.end(), &child));
     child.parent_ = nullptr;
     ++parentingVersion_;
+    PathsChanged();
     scene().TreeChanged(gameObject());
 }
 

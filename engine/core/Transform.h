@@ -82,6 +82,10 @@ class Transform : public Component {
     // Goes up whenever any transform gains or loses a parent: while it stays, every chain of parents
     // is as it was, so what was looked up along one can be kept.
     static uint32_t parentingVersion() { return parentingVersion_; }
+    // Goes up whenever what a path of names from this transform may lead to changes: this one or one
+    // below it gained or lost a child, or had its children reordered or renamed (GameObject::SetName).
+    // While it stays, Find from here answers the same.
+    uint32_t pathVersion() const { return pathVersion_; }
 
   private:
     friend class Scene;
@@ -99,6 +103,8 @@ class Transform : public Component {
 
     void AttachChild(Transform& child, int index);
     void DetachChild(Transform& child);
+    // The paths below this transform may lead elsewhere now: bumps the path version here and above.
+    void PathsChanged();
     const WorldCache& World() const {
         if (world_.stale) Refresh();
         return world_;
@@ -120,6 +126,7 @@ class Transform : public Component {
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    uint32_t pathVersion_ = 0;
     mutable WorldCache world_;
     static inline uint32_t parentingVersion_ = 0;
 };

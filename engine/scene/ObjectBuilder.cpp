@@ -113,7 +113,9 @@ void ApplyObject(GameObject& target, const Json& desc, const std::string& pointe
         const std::string at = pointer + PointerStep(key);
         if (IsComment(key) || key == "template" || key == "extends") continue;
         if (key == "name") {
-            FieldCodec<std::string>::Read(target.name, value, at, ctx);
+            std::string name;
+            FieldCodec<std::string>::Read(name, value, at, ctx);
+            target.SetName(std::move(name));
         } else if (key == "active") {
             bool active = true;
             FieldCodec<bool>::Read(active, value, at, ctx);

@@ -78,7 +78,7 @@ GameObject& TemplateLibrary::Get(const std::string& name) {
     } else {
         root = &scene_.CreateTemplate(name);
     }
-    root->name = name;
+    root->SetName(name);
     ctx.scopeRoot = root;
     ApplyObject(*root, desc, "", ctx);
     ctx.ResolveAll();

@@ -212,6 +212,7 @@ bool Tweens::AddToSequence(Slot& sequence, uint32_t sequenceIndex, const TweenCo
     if (place == Place::Join) start = sequence.lastStart;
     start = std::max(0.0, start);
     child->parent = sequenceIndex;
+    sweepDue_ = true;
     sequence.lastStart = start;
     sequence.duration = std::max(sequence.duration, static_cast<float>(start + span));
     auto at = std::upper_bound(sequence.items.begin(), sequence.items.end(), start,
@@ -253,6 +254,7 @@ void Tweens::Kill(Slot& s, bool complete) {
 
 void Tweens::MarkDead(Slot& s) {
     s.dead = true;
+    sweepDue_ = true;
     for (const detail::SequenceItem& item : s.items)
         if (item.child != kNoSlot) MarkDead(slots_[item.child]);
 }
@@ -348,6 +350,8 @@ void Tweens::Release(uint32_t index) {
 }
 
 void Tweens::Sweep() {
+    if (!sweepDue_ && pending_.empty()) return;
+    sweepDue_ = false;
     // Drop what is done, and what now plays inside a sequence; then let in what started meanwhile.
     auto keep = [&](std::vector<uint32_t>& list, std::size_t from) {
         std::size_t w = from;

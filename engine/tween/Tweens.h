@@ -166,6 +166,9 @@ class Tweens : public Subsystem {
     std::vector<uint32_t> pending_;  // started during the stage: they join after it
     uint64_t lastSerial_ = 0;
     bool updating_ = false;
+    // A tween died or went into a sequence since the last sweep: without that or a pending tween,
+    // the sweep would keep the list as it is.
+    bool sweepDue_ = false;
 };
 
 }  // namespace engine

@@ -462,6 +462,52 @@ TEST_F(TweenTest, PoolIsReusedAcrossManyTweens) {
     EXPECT_EQ(tweens().ActiveCount(), 0u);
 }
 
+TEST_F(TweenTest, EveryWayOutFreesItsSlotsForTheNextTweens) {
+    Transform& t = NewTransform();
+    struct Case {
+        const char* way;
+        std::function<void()> start;  // ends what it starts within one frame
+    };
+    const Case cases[] = {
+        {"finishing",
+         [&] {
+             tweens().Move(t, {1, 0, 0}, kDt);
+         }},
+        {"killed",
+         [&] {
+             tweens().Move(t, {1, 0, 0}, 1).Kill();
+         }},
+        {"killed with completion",
+         [&] {
+             tweens().Move(t, {1, 0, 0}, 1).Kill(true);
+         }},
+        {"killed by target",
+         [&] {
+             tweens().Move(t, {1, 0, 0}, 1);
+             tweens().KillAll(t);
+         }},
+        {"a sequence finishing",
+         [&] {
+             tweens().NewSequence().Append(tweens().Move(t, {1, 0, 0}, kDt));
+         }},
+        {"killed by a callback in the stage",
+         [&] {
+             Tween victim = tweens().Move(t, {1, 0, 0}, 1);
+             tweens().DelayedCall(kDt, [victim]() mutable { victim.Kill(); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        c.start();
+        Step();
+        EXPECT_EQ(tweens().ActiveCount(), 0u);
+        const size_t pool = tweens().PoolSize();
+        c.start();
+        EXPECT_EQ(tweens().PoolSize(), pool) << "the slots of the ended tweens are reused";
+        Step();
+    }
+}
+
 TEST_F(TweenTest, KillAllAndIsTweeningByTarget) {
     Transform& a = NewTransform("A");
     Transform& b = NewTransform("B");
