@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,47 @@ namespace {
 // Reused by the walks below, so a steady frame allocates nothing.
 thread_local std::vector<const Transform*> t_path;
 thread_local std::vector<Transform*> t_subtree;
+
+// glm's matrix arithmetic, four lanes at a time: each lane does the same operations in the same
+// order, so the results are the same to the bit (zero signs and NaNs included) at a fraction of the
+// instructions glm's column-by-column scalar code compiles to.
+using Lanes = float __attribute__((vector_size(16)));
+struct Columns {
+    Lanes c[4];
+};
+
+Lanes Load(const float* f) {
+    Lanes v;
+    std::memcpy(&v, f, sizeof v);
+    return v;
+}
+
+Columns Load(const Matrix4& m) {
+    return {Load(&m[0][0]), Load(&m[1][0]), Load(&m[2][0]), Load(&m[3][0])};
+}
+
+void Store(const Columns& m, Matrix4& out) {
+    std::memcpy(&out[0][0], m.c, sizeof m.c);
+}
+
+// glm's mat * mat: each column is ((a0 * b.x + a1 * b.y) + a2 * b.z) + a3 * b.w.
+Columns Multiply(const Columns& a, const Columns& b) {
+    Columns r;
+    for (int j = 0; j < 4; ++j)
+        r.c[j] = a.c[0] * b.c[j][0] + a.c[1] * b.c[j][1] + a.c[2] * b.c[j][2] + a.c[3] * b.c[j][3];
+    return r;
+}
+
+// glm's translate(1, p) * mat4_cast(q) * scale(1, s), built as glm builds each factor.
+Columns Local(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    constexpr Lanes e0{1, 0, 0, 0}, e1{0, 1, 0, 0}, e2{0, 0, 1, 0}, e3{0, 0, 0, 1};
+    const Columns translate{e0, e1, e2, e0 * p.x + e1 * p.y + e2 * p.z + e3};
+    const glm::mat3 r = glm::mat3_cast(q);
+    const Columns rotate{Lanes{r[0][0], r[0][1], r[0][2], 0}, Lanes{r[1][0], r[1][1], r[1][2], 0},
+                         Lanes{r[2][0], r[2][1], r[2][2], 0}, e3};
+    const Columns scale{e0 * s.x, e1 * s.y, e2 * s.z, e3};
+    return Multiply(Multiply(translate, rotate), scale);
+}
 }  // namespace
 
 void Transform::Refresh() const {
@@ -30,15 +72,19 @@ void Transform::Refresh() const {
 
 void Transform::RefreshOne() const {
     WorldCache& w = world_;
-    const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(Matrix4(1.0f), localScale_);
+    const Columns local = Local(localPosition_, localRotation_, localScale_);
     if (const Transform* p = parent_) {
-        w.matrix = p->world_.matrix * local;
-        w.position = Vector3(p->world_.matrix * Vector4(localPosition_, 1.0f));
+        const Columns parent = Load(p->world_.matrix);
+        Store(Multiply(parent, local), w.matrix);
+        // glm's mat * vec pairs its sums differently from mat * mat: ((a + b) + (c + d)).
+        const Vector3& lp = localPosition_;
+        const Lanes position =
+            (parent.c[0] * lp.x + parent.c[1] * lp.y) + (parent.c[2] * lp.z + parent.c[3] * 1.0f);
+        w.position = Vector3(position[0], position[1], position[2]);
         w.rotation = glm::normalize(p->world_.rotation * localRotation_);
         w.lossyScale = p->world_.lossyScale * localScale_;
     } else {
-        w.matrix = local;
+        Store(local, w.matrix);
         w.position = localPosition_;
         w.rotation = localRotation_;
         w.lossyScale = localScale_;
