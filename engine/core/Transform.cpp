@@ -72,10 +72,8 @@ void Transform::Refresh() const {
 
 void Transform::RefreshOne() const {
     WorldCache& w = world_;
-    const Columns local = Local(localPosition_, localRotation_, localScale_);
     if (const Transform* p = parent_) {
-        const Columns parent = Load(p->world_.matrix);
-        Store(Multiply(parent, local), w.matrix);
+        const Columns parent = Load(p->Matrix());
         // glm's mat * vec pairs its sums differently from mat * mat: ((a + b) + (c + d)).
         const Vector3& lp = localPosition_;
         const Lanes position =
@@ -84,14 +82,26 @@ void Transform::RefreshOne() const {
         w.rotation = glm::normalize(p->world_.rotation * localRotation_);
         w.lossyScale = p->world_.lossyScale * localScale_;
     } else {
-        Store(local, w.matrix);
         w.position = localPosition_;
         w.rotation = localRotation_;
         w.lossyScale = localScale_;
     }
     w.stale = false;
+    w.matrixStale = true;
     w.inverseStale = true;
     ++w.version;
+}
+
+const Matrix4& Transform::Matrix() const {
+    const WorldCache& w = World();
+    if (w.matrixStale) {
+        const Columns local = Local(localPosition_, localRotation_, localScale_);
+        // The parent's matrix is up to date: this pose's refresh needed it, and the parent cannot
+        // have changed since without making this pose stale too.
+        Store(parent_ ? Multiply(Load(parent_->world_.matrix), local) : local, world_.matrix);
+        world_.matrixStale = false;
+    }
+    return w.matrix;
 }
 
 void Transform::MarkStale(bool pose, bool activity) {
@@ -116,9 +126,9 @@ void Transform::MarkStale(bool pose, bool activity) {
 }
 
 const Matrix4& Transform::Inverse() const {
-    const WorldCache& w = World();
-    if (w.inverseStale) {
-        world_.inverse = glm::inverse(w.matrix);
+    const Matrix4& matrix = Matrix();
+    if (world_.inverseStale) {
+        world_.inverse = glm::inverse(matrix);
         world_.inverseStale = false;
     }
     return world_.inverse;
@@ -129,7 +139,7 @@ Matrix4 Transform::worldToLocalMatrix() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    return Vector3(World().matrix * Vector4(local, 1.0f));
+    return Vector3(Matrix() * Vector4(local, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {

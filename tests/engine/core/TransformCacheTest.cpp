@@ -283,11 +283,12 @@ TEST(TransformMatrixTest, WorldValuesAreGlmsToTheBit) {
     Transform* chain = nullptr;
     for (const LocalPose& pose : finite) chain = &make(pose, chain);
 
-    for (size_t i = 0; i < made.size(); ++i) {
+    // Children first and positions before matrices, so the matrices are worked out after the poses.
+    for (size_t i = made.size(); i-- > 0;) {
         SCOPED_TRACE("transform " + std::to_string(i));
         const Transform& t = *made[i];
-        ASSERT_TRUE(SameFloats(t.localToWorldMatrix(), WalkMatrix(t)));
         ASSERT_TRUE(SameFloats(t.position(), WalkPosition(t)));
+        ASSERT_TRUE(SameFloats(t.localToWorldMatrix(), WalkMatrix(t)));
         ASSERT_TRUE(
             SameFloats(t.TransformPoint({-0.0f, 1, -2}), Vector3(WalkMatrix(t) * Vector4(-0.0f, 1, -2, 1))));
     }
