@@ -289,6 +289,7 @@ TEST(TransformMatrixTest, WorldValuesAreGlmsToTheBit) {
         const Transform& t = *made[i];
         ASSERT_TRUE(SameFloats(t.position(), WalkPosition(t)));
         ASSERT_TRUE(SameFloats(t.localToWorldMatrix(), WalkMatrix(t)));
+        ASSERT_TRUE(SameFloats(t.worldToLocalMatrix(), glm::inverse(WalkMatrix(t))));
         ASSERT_TRUE(
             SameFloats(t.TransformPoint({-0.0f, 1, -2}), Vector3(WalkMatrix(t) * Vector4(-0.0f, 1, -2, 1))));
     }
