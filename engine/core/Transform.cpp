@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,47 @@ namespace {
 // Reused by the walks below, so a steady frame allocates nothing.
 thread_local std::vector<const Transform*> t_path;
 thread_local std::vector<Transform*> t_subtree;
+
+// glm's matrix arithmetic, four lanes at a time: each lane does the same operations in the same
+// order, so the results are the same to the bit (zero signs and NaNs included) at a fraction of the
+// instructions glm's column-by-column scalar code compiles to.
+using Lanes = float __attribute__((vector_size(16)));
+struct Columns {
+    Lanes c[4];
+};
+
+Lanes Load(const float* f) {
+    Lanes v;
+    std::memcpy(&v, f, sizeof v);
+    return v;
+}
+
+Columns Load(const Matrix4& m) {
+    return {Load(&m[0][0]), Load(&m[1][0]), Load(&m[2][0]), Load(&m[3][0])};
+}
+
+void Store(const Columns& m, Matrix4& out) {
+    std::memcpy(&out[0][0], m.c, sizeof m.c);
+}
+
+// glm's mat * mat: each column is ((a0 * b.x + a1 * b.y) + a2 * b.z) + a3 * b.w.
+Columns Multiply(const Columns& a, const Columns& b) {
+    Columns r;
+    for (int j = 0; j < 4; ++j)
+        r.c[j] = a.c[0] * b.c[j][0] + a.c[1] * b.c[j][1] + a.c[2] * b.c[j][2] + a.c[3] * b.c[j][3];
+    return r;
+}
+
+// glm's translate(1, p) * mat4_cast(q) * scale(1, s), built as glm builds each factor.
+Columns Local(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    constexpr Lanes e0{1, 0, 0, 0}, e1{0, 1, 0, 0}, e2{0, 0, 1, 0}, e3{0, 0, 0, 1};
+    const Columns translate{e0, e1, e2, e0 * p.x + e1 * p.y + e2 * p.z + e3};
+    const glm::mat3 r = glm::mat3_cast(q);
+    const Columns rotate{Lanes{r[0][0], r[0][1], r[0][2], 0}, Lanes{r[1][0], r[1][1], r[1][2], 0},
+                         Lanes{r[2][0], r[2][1], r[2][2], 0}, e3};
+    const Columns scale{e0 * s.x, e1 * s.y, e2 * s.z, e3};
+    return Multiply(Multiply(translate, rotate), scale);
+}
 }  // namespace
 
 void Transform::Refresh() const {
@@ -30,22 +72,36 @@ void Transform::Refresh() const {
 
 void Transform::RefreshOne() const {
     WorldCache& w = world_;
-    const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(Matrix4(1.0f), localScale_);
     if (const Transform* p = parent_) {
-        w.matrix = p->world_.matrix * local;
-        w.position = Vector3(p->world_.matrix * Vector4(localPosition_, 1.0f));
+        const Columns parent = Load(p->Matrix());
+        // glm's mat * vec pairs its sums differently from mat * mat: ((a + b) + (c + d)).
+        const Vector3& lp = localPosition_;
+        const Lanes position =
+            (parent.c[0] * lp.x + parent.c[1] * lp.y) + (parent.c[2] * lp.z + parent.c[3] * 1.0f);
+        w.position = Vector3(position[0], position[1], position[2]);
         w.rotation = glm::normalize(p->world_.rotation * localRotation_);
         w.lossyScale = p->world_.lossyScale * localScale_;
     } else {
-        w.matrix = local;
         w.position = localPosition_;
         w.rotation = localRotation_;
         w.lossyScale = localScale_;
     }
     w.stale = false;
+    w.matrixStale = true;
     w.inverseStale = true;
     ++w.version;
+}
+
+const Matrix4& Transform::Matrix() const {
+    const WorldCache& w = World();
+    if (w.matrixStale) {
+        const Columns local = Local(localPosition_, localRotation_, localScale_);
+        // The parent's matrix is up to date: this pose's refresh needed it, and the parent cannot
+        // have changed since without making this pose stale too.
+        Store(parent_ ? Multiply(Load(parent_->world_.matrix), local) : local, world_.matrix);
+        world_.matrixStale = false;
+    }
+    return w.matrix;
 }
 
 void Transform::MarkStale(bool pose, bool activity) {
@@ -70,9 +126,9 @@ void Transform::MarkStale(bool pose, bool activity) {
 }
 
 const Matrix4& Transform::Inverse() const {
-    const WorldCache& w = World();
-    if (w.inverseStale) {
-        world_.inverse = glm::inverse(w.matrix);
+    const Matrix4& matrix = Matrix();
+    if (world_.inverseStale) {
+        world_.inverse = glm::inverse(matrix);
         world_.inverseStale = false;
     }
     return world_.inverse;
@@ -83,7 +139,7 @@ Matrix4 Transform::worldToLocalMatrix() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    return Vector3(World().matrix * Vector4(local, 1.0f));
+    return Vector3(Matrix() * Vector4(local, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {

@@ -59,7 +59,7 @@ class Transform : public Component {
     void LookAt(const Vector3& target, const Vector3& worldUp = vec3::up);
 
     // By value, like the other world values: a copy does not change when the transform moves later.
-    Matrix4 localToWorldMatrix() const { return World().matrix; }
+    Matrix4 localToWorldMatrix() const { return Matrix(); }
     Matrix4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
@@ -97,6 +97,8 @@ class Transform : public Component {
         Quaternion rotation{1, 0, 0, 0};
         Vector3 lossyScale{1, 1, 1};
         bool stale = true;  // stale here means stale in the whole subtree too
+        // Many poses are read for their position alone, so the matrix waits for its first use.
+        bool matrixStale = true;
         bool inverseStale = true;
         uint32_t version = 0;
     };
@@ -110,6 +112,8 @@ class Transform : public Component {
         return world_;
     }
     void Refresh() const;
+    // The world matrix, worked out once per world pose.
+    const Matrix4& Matrix() const;
     // The inverse of the world matrix, worked out once per world pose.
     const Matrix4& Inverse() const;
     // This one alone, from its parent's values, which are up to date.

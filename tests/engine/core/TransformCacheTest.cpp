@@ -2,9 +2,12 @@
 // kind of change, with every value read (and so kept) before the change.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -206,6 +209,91 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace engine {
 namespace {
+
+// Local poses whose factors hold exact zeros and ones, signed zeros, extremes and non-finite values:
+// any shortcut in the matrix arithmetic that glm does not take would show in the bits here.
+struct LocalPose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+
+std::vector<LocalPose> FinitePoses() {
+    const float nz = -0.0f;
+    std::vector<LocalPose> poses = {
+        {{0, 0, 0}, kIdentity, {1, 1, 1}},
+        {{nz, 0, nz}, Quaternion(1, nz, 0, nz), {1, 1, 1}},
+        {{nz, nz, nz}, Quaternion(nz, 1, nz, nz), {nz, 1, -1}},
+        {{1, 2, 3}, FromEuler({0, 90, 0}), {-2, 1, 1}},
+        {{-1, 0, 0}, FromEuler({180, 0, 0}), {0, 1, 1}},
+        {{0, -5, 0}, Quaternion(0, 0, 0, 1), {1, 1, nz}},
+        {{0, 0, 4}, FromEuler({0, 0, -90}), {-1, -1, -1}},
+        {{1e30f, -1e-30f, 3}, FromEuler({0, 0, 90}), {1e-20f, 1e20f, 1}},
+        {{1e-38f, 0, -1e-38f}, FromEuler({90, 90, 0}), {1e-30f, -1e-30f, 1e-30f}},
+        {{-7, 0.5f, nz}, FromEuler({10, 20, 30}), {0, 0, 0}},
+    };
+    std::mt19937 random(20261224);
+    std::uniform_real_distribution<float> coordinate(-10, 10), part(-1, 1);
+    const float scales[] = {1, -1, 0, nz, 0.5f, 3};
+    for (int i = 0; i < 30; ++i) {
+        const Quaternion q(part(random), part(random), part(random), part(random));
+        const Vector3 s = i % 2 ? Vector3(coordinate(random), coordinate(random), coordinate(random))
+                                : Vector3(scales[random() % 6], scales[random() % 6], scales[random() % 6]);
+        poses.push_back({{coordinate(random), i % 3 ? coordinate(random) : 0.0f, coordinate(random)}, q, s});
+    }
+    return poses;
+}
+
+// Bit for bit, but any NaN matches any other: which operand's payload survives depends on the
+// compiler's operand order.
+template <class T>
+bool SameFloats(const T& a, const T& b) {
+    constexpr size_t n = sizeof(T) / sizeof(float);
+    float x[n], y[n];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    for (size_t i = 0; i < n; ++i)
+        if (!(std::isnan(x[i]) && std::isnan(y[i])) && !Bitwise(x[i], y[i])) return false;
+    return true;
+}
+
+TEST(TransformMatrixTest, WorldValuesAreGlmsToTheBit) {
+    Engine engine(1, "Main");
+    std::vector<LocalPose> finite = FinitePoses();
+    std::vector<LocalPose> all = finite;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    all.push_back({{inf, 0, 0}, kIdentity, {1, 1, 1}});
+    all.push_back({{0, 1, 0}, FromEuler({0, 45, 0}), {nan, 1, 1}});
+    all.push_back({{0, 1, 0}, FromEuler({0, 45, 0}), {1, -inf, 1}});
+
+    std::vector<Transform*> made;
+    auto make = [&](const LocalPose& pose, Transform* parent) -> Transform& {
+        Transform& t = engine.scene().CreateObject("T", parent).transform();
+        t.SetLocalPosition(pose.position);
+        t.SetLocalRotation(pose.rotation);
+        t.SetLocalScale(pose.scale);
+        made.push_back(&t);
+        return t;
+    };
+    // Every pose under every pose, and one deep chain of the finite ones.
+    for (const LocalPose& above : all) {
+        Transform& parent = make(above, nullptr);
+        for (const LocalPose& below : all) make(below, &parent);
+    }
+    Transform* chain = nullptr;
+    for (const LocalPose& pose : finite) chain = &make(pose, chain);
+
+    // Children first and positions before matrices, so the matrices are worked out after the poses.
+    for (size_t i = made.size(); i-- > 0;) {
+        SCOPED_TRACE("transform " + std::to_string(i));
+        const Transform& t = *made[i];
+        ASSERT_TRUE(SameFloats(t.position(), WalkPosition(t)));
+        ASSERT_TRUE(SameFloats(t.localToWorldMatrix(), WalkMatrix(t)));
+        ASSERT_TRUE(SameFloats(t.worldToLocalMatrix(), glm::inverse(WalkMatrix(t))));
+        ASSERT_TRUE(
+            SameFloats(t.TransformPoint({-0.0f, 1, -2}), Vector3(WalkMatrix(t) * Vector4(-0.0f, 1, -2, 1))));
+    }
+}
 
 // Nothing walks the chain by recursion: a very deep one is read, moved and read again.
 TEST(TransformCacheDepthTest, AVeryDeepChainIsReadWithoutRecursion) {
