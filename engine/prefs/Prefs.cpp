@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -29,19 +30,24 @@ constexpr const char* kCreateTable =
 // Long at open, short for the writer thread: it would rather retry with the next frame than queue up.
 constexpr int kOpenBusyMs = 1000;
 constexpr int kFrameBusyMs = 100;
-// The log is folded into the file once it holds this many pages (SQLite's default lets it reach
-// about 4 MB). Each fold makes the writer's next commit start the log again and sync its header,
-// which a frame may wait for: the longer the log, the rarer that wait.
-constexpr int kCheckpointPages = 128;
+// The log is folded into the file once it holds this much (SQLite's default lets it reach about
+// 4 MB). Each fold makes the writer's next commit start the log again and sync its header, which a
+// frame may wait for: the longer the log, the rarer that wait.
+constexpr int kCheckpointBytes = 512 << 10;
 // The sync thread folds the log while the writer goes on; frames written faster than it can fold
 // (a headless run) would grow the log for ever, so at this length the writer folds it itself.
-constexpr int kWriterCheckpointPages = 192;
+constexpr int kWriterCheckpointBytes = 768 << 10;
 // A log that grew past this is cut back to it; below it the file keeps its size, so starting it
 // again writes into space the disk has already given it. Either way it stays small next to a
 // small disk.
 constexpr int kLogLimitBytes = 1 << 20;
-static_assert(kWriterCheckpointPages * 4096 < kLogLimitBytes, "the writer folds before the limit");
+static_assert(kWriterCheckpointBytes < kLogLimitBytes, "the writer folds before the limit");
 static_assert(kLogLimitBytes == 1048576, "the journal_size_limit below");
+// A frame changes a few small values, and the log holds whole pages: small pages let a log of the
+// same length hold four times the frames between folds. Only a new file takes it; one made with
+// SQLite's default of 4096 keeps that.
+constexpr int kNewFilePageSize = 1024;
+static_assert(kNewFilePageSize == 1024, "the page_size below");
 // How often a store that could not open for writing tries again between frames.
 constexpr auto kReopenInterval = std::chrono::seconds(1);
 // How often the sync thread makes the log durable, at most.
@@ -210,11 +216,11 @@ void Prefs::WriterLoop() {
 }
 
 int Prefs::LogGrew(void* self, sqlite3* db, const char* name, int pages) {
-    if (pages >= kWriterCheckpointPages) {
+    auto& prefs = *static_cast<Prefs*>(self);
+    if (pages >= prefs.writerCheckpointPages_) {
         // Busy while the sync thread is folding: then the next commit tries again.
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    } else if (pages >= kCheckpointPages) {
-        auto& prefs = *static_cast<Prefs*>(self);
+    } else if (pages >= prefs.checkpointPages_) {
         std::lock_guard lock(prefs.mutex_);
         prefs.foldDue_ = true;
         prefs.syncWake_.notify_one();
@@ -338,10 +344,19 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         // leaves a commit unsynced (a killed process still keeps it: it is in the OS) and syncs at
         // checkpoints and log restarts, which never corrupts the file on a power cut. The sync thread
         // syncs the log once a second on top, so a power cut loses at most about that second.
-        rc = Exec(db_, "PRAGMA journal_mode=WAL");
+        // Before the log makes the file: the page size is set for good when the first page is written.
+        rc = fresh ? Exec(db_, "PRAGMA page_size=1024") : SQLITE_OK;
+        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA journal_mode=WAL");
         if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=NORMAL");
         if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA journal_size_limit=1048576");
-        if (rc == SQLITE_OK) rc = sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
+        int pageSize = 0;
+        if (rc == SQLITE_OK)
+            rc =
+                Query(db_, "PRAGMA page_size", [&](sqlite3_stmt* s) { pageSize = sqlite3_column_int(s, 0); });
+        pageSize = std::max(pageSize, 512);
+        checkpointPages_ = kCheckpointBytes / pageSize;
+        writerCheckpointPages_ = kWriterCheckpointBytes / pageSize;
+        if (rc == SQLITE_OK) rc = sqlite3_wal_autocheckpoint(db_, checkpointPages_);
         if (rc == SQLITE_OK && fresh) {
             rc = Exec(db_, "BEGIN IMMEDIATE");
             if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable);

@@ -171,6 +171,8 @@ class Prefs {
     std::thread writer_;
     std::thread syncer_;
     int walFd_ = -1;
+    int checkpointPages_ = 0;        // the log's length in pages at which the sync thread folds it
+    int writerCheckpointPages_ = 0;  // and at which the writer does, when the sync thread lags
     sqlite3* folder_ = nullptr;  // the sync thread's connection, for folding the log; none: the writer folds
 };
 

@@ -502,6 +502,50 @@ TEST_F(PrefsFileTest, UnreadableEntriesAreSkippedAndTheRestLoads) {
     EXPECT_TRUE(Aside().empty());
 }
 
+// A new save takes small pages; one made before (with SQLite's default pages) keeps its own. Either
+// way it loads, saves, and folds its log before it grows past a megabyte.
+TEST_F(PrefsFileTest, ASaveKeepsThePageSizeItWasMadeWithAndItsLogStaysSmall) {
+    struct Case {
+        const char* name;
+        bool madeBefore;
+        const char* pageSize;
+    };
+    for (const Case c : {Case{"new", false, "1024"}, Case{"made before", true, "4096"}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        if (c.madeBefore) {
+            fs::create_directories(dir_);
+            RawDb raw(File());
+            ASSERT_EQ(raw.Exec("PRAGMA page_size=4096; PRAGMA journal_mode=WAL; "
+                               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                               "value) WITHOUT ROWID; "
+                               "PRAGMA application_id=1380012102; PRAGMA user_version=1; "
+                               "INSERT INTO prefs VALUES('kept', 0, 7)"),
+                      SQLITE_OK);
+        }
+        constexpr int kFrames = 3000;
+        std::uintmax_t largestLog = 0;
+        {
+            auto prefs = Prefs::Open(dir_);
+            ASSERT_TRUE(prefs->IsPersistent());
+            EXPECT_EQ(prefs->GetInt("kept", 0), c.madeBefore ? 7 : 0);
+            for (int frame = 1; frame <= kFrames; ++frame) {
+                prefs->SetInt("frame", frame);
+                prefs->SetString("text", std::string(100, static_cast<char>('a' + frame % 26)));
+                ASSERT_TRUE(prefs->Commit());
+                std::error_code ec;
+                largestLog = std::max(largestLog, fs::file_size(dir_ / "prefs.db-wal", ec));
+            }
+        }
+        EXPECT_LE(largestLog, 1u << 20);
+        EXPECT_EQ(RawDb(File()).Text("PRAGMA page_size"), c.pageSize);
+        auto again = Prefs::Open(dir_);
+        EXPECT_EQ(again->GetInt("frame", 0), kFrames);
+        EXPECT_EQ(again->GetInt("kept", 0), c.madeBefore ? 7 : 0);
+        EXPECT_TRUE(Aside().empty());
+    }
+}
+
 TEST_F(PrefsFileTest, FolderThatCannotBeMadeRunsInMemory) {
     fs::create_directories(dir_);
     WriteFile(dir_ / "file", "not a folder");
