@@ -218,8 +218,17 @@ void Prefs::WriterLoop() {
 int Prefs::LogGrew(void* self, sqlite3* db, const char* name, int pages) {
     auto& prefs = *static_cast<Prefs*>(self);
     if (pages >= prefs.writerCheckpointPages_) {
-        // Busy while the sync thread is folding: then the next commit tries again.
+        // SQLite would answer busy while the sync thread folds, and the log would grow on: wait for
+        // that fold, then fold what came since, so the log stays bounded however far frames outrun
+        // the disk.
+        std::unique_lock lock(prefs.mutex_);
+        prefs.folded_.wait(lock, [&] { return !prefs.folding_; });
+        prefs.folding_ = true;
+        lock.unlock();
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+        prefs.folding_ = false;
+        prefs.folded_.notify_all();
     } else if (pages >= prefs.checkpointPages_) {
         std::lock_guard lock(prefs.mutex_);
         prefs.foldDue_ = true;
@@ -233,9 +242,11 @@ void Prefs::SyncLoop() {
     std::uint64_t synced = written_;
     while (!stop_) {
         syncWake_.wait_for(lock, kSyncInterval, [this] { return stop_ || foldDue_; });
-        const bool fold = std::exchange(foldDue_, false);
+        // While the writer folds the log itself, there is nothing to fold.
+        const bool fold = std::exchange(foldDue_, false) && !folding_;
         if (stop_ || (!fold && (written_ == synced || walFd_ < 0))) continue;
         synced = written_;
+        folding_ = fold;
         lock.unlock();
         if (fold) {
             // Syncs the log, copies it into the file and syncs that; the writer restarts the log
@@ -246,6 +257,10 @@ void Prefs::SyncLoop() {
             ::fdatasync(walFd_);
         }
         lock.lock();
+        if (fold) {
+            folding_ = false;
+            folded_.notify_all();
+        }
     }
     lock.unlock();
     sqlite3_close(folder_);

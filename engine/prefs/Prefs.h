@@ -160,10 +160,12 @@ class Prefs {
     Batch writing_;                     // the writer's; empty between attempts
     bool writerBusy_ = false;
     bool stop_ = false;
-    bool foldDue_ = false;       // the log has grown long enough to be folded into the file
-    std::uint64_t asked_ = 0;    // hand-overs and retries asked for
-    std::uint64_t served_ = 0;   // of those, how many the writer has attempted
-    std::uint64_t outcome_ = 0;  // counts attempts, so a change is seen once
+    bool foldDue_ = false;            // the log has grown long enough to be folded into the file
+    bool folding_ = false;            // a thread is folding the log: one at a time
+    std::condition_variable folded_;  // a fold ended
+    std::uint64_t asked_ = 0;         // hand-overs and retries asked for
+    std::uint64_t served_ = 0;        // of those, how many the writer has attempted
+    std::uint64_t outcome_ = 0;       // counts attempts, so a change is seen once
     bool lastOk_ = true;
     bool lastFull_ = false;  // the last attempt failed for want of disk space
     std::string lastError_;
