@@ -185,13 +185,16 @@ void Animator::AdvanceTime(float dt) {
     }
 }
 
+Transform* Animator::CurveTransform(const AnimationCurve& curve) {
+    return curve.path.empty() ? &transform() : transform().Find(curve.path);
+}
+
 void Animator::ResolveTargets(const std::shared_ptr<const AnimationClip>& clip) {
     if (targetsClip_ == clip && targetsVersion_ == transform().pathVersion()) return;
     targetsClip_ = clip;
     targetsVersion_ = transform().pathVersion();
     targets_.clear();
-    for (const AnimationCurve& curve : clip->curves)
-        targets_.push_back({curve.path.empty() ? &transform() : transform().Find(curve.path), 0});
+    for (const AnimationCurve& curve : clip->curves) targets_.push_back({CurveTransform(curve), 0});
 }
 
 void Animator::Sample() {
@@ -231,7 +234,7 @@ void Animator::ApplyKeys() {
             for (const BoolKey& key : curve.boolKeys)
                 if (window.Contains(key.time)) passed = &key;
             if (!passed) continue;
-            Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
+            Transform* target = CurveTransform(curve);
             if (!target) continue;
             for (const auto& component : target->gameObject().Components())
                 if (auto* behaviour = component->AsBehaviour();

@@ -118,6 +118,8 @@ class Animator : public Behaviour {
     void TakeTransition();
     void AdvanceTime(float dt);
     void Sample();
+    // What the curve animates: this transform, or the one its path leads to (nullptr: none).
+    Transform* CurveTransform(const AnimationCurve& curve);
     // Looks the curves of `clip` up again unless they were looked up with the same names and tree.
     void ResolveTargets(const std::shared_ptr<const AnimationClip>& clip);
     void ApplyKeys();
