@@ -141,8 +141,11 @@ std::unique_ptr<Prefs> Prefs::InMemory() {
     return std::unique_ptr<Prefs>(new Prefs());
 }
 
-std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& dataDir) {
+std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& dataDir, Writer writer,
+                                   std::chrono::milliseconds callerInterval) {
     std::unique_ptr<Prefs> prefs(new Prefs());
+    prefs->writerKind_ = writer;
+    prefs->callerInterval_ = callerInterval;
     if (prefs->OpenFile(dataDir)) prefs->StartWriters();
     return prefs;
 }
@@ -154,6 +157,11 @@ Prefs::~Prefs() {
 }
 
 void Prefs::StartWriters() {
+    if (writerKind_ == Writer::Caller) {
+        // SQLite folds the log itself as it commits; the caller decides when the folder is kept.
+        callerWrites_ = true;
+        return;
+    }
     // The log exists once the file is open in WAL mode; without it the checkpoints still sync.
     walFd_ = ::open(WithSuffix(file_, "-wal").c_str(), O_RDONLY | O_CLOEXEC);
     // Without a second connection the writer folds the log as it commits, as SQLite does by itself.
@@ -192,19 +200,10 @@ void Prefs::WriterLoop() {
         lock.unlock();
         std::string error;
         bool full = false;
-        const bool ok = writing_.Empty() || WriteMakingRoom(writing_, error, full);
+        const bool ok = WriteTaken(error, full);
         lock.lock();
         writerBusy_ = false;
-        lastFull_ = !ok && full;
-        if (ok) {
-            ++written_;
-        } else {
-            MergeBack();
-            lastError_ = std::move(error);
-        }
-        writing_.Reset();
-        lastOk_ = ok;
-        ++outcome_;
+        Settle(ok, full, std::move(error));
         served_ = ticket;
         done_.notify_all();
     }
@@ -213,6 +212,35 @@ void Prefs::WriterLoop() {
     // into the file and removes it, with the syncs on this thread too.
     syncer_.join();
     CloseDb();
+}
+
+bool Prefs::WriteTaken(std::string& error, bool& full) {
+    return writing_.Empty() || WriteMakingRoom(writing_, error, full);
+}
+
+void Prefs::Settle(bool ok, bool full, std::string error) {
+    lastFull_ = !ok && full;
+    if (ok) {
+        ++written_;
+    } else {
+        MergeBack();
+        lastError_ = std::move(error);
+    }
+    writing_.Reset();
+    lastOk_ = ok;
+    ++outcome_;
+}
+
+void Prefs::WriteOnCaller() {
+    // No other thread touches the batches; the lock keeps MergeBack's rule all the same.
+    std::lock_guard lock(mutex_);
+    if (!HandOver() && pending_.Empty()) return;
+    nextCallerWrite_ = std::chrono::steady_clock::now() + callerInterval_;
+    std::swap(pending_, writing_);
+    std::string error;
+    bool full = false;
+    const bool ok = WriteTaken(error, full);
+    Settle(ok, full, std::move(error));
 }
 
 int Prefs::LogGrew(void* self, sqlite3* db, const char* name, int pages) {
@@ -659,6 +687,7 @@ void Prefs::Report() {
     if (ok && failing_) Log::Info("prefs: saved to " + file_.string() + " again");
     failing_ = !ok;
     reportedFull_ = !ok && (reportedFull_ || full);
+    if (ok && onWritten_) onWritten_();
 }
 
 void Prefs::TryReopen(bool now) {
@@ -676,8 +705,13 @@ void Prefs::TryReopen(bool now) {
 
 void Prefs::Submit() {
     if (reopen_) TryReopen(false);
-    if (!writer_.joinable()) {
+    if (!Writing()) {
         ClearDirty();  // nowhere to write to
+        return;
+    }
+    if (callerWrites_) {
+        if (std::chrono::steady_clock::now() >= nextCallerWrite_) WriteOnCaller();
+        Report();
         return;
     }
     {
@@ -700,12 +734,15 @@ void Prefs::Submit() {
 
 bool Prefs::Commit() {
     if (reopen_) TryReopen(true);
-    if (!writer_.joinable()) {
+    if (!Writing()) {
         ClearDirty();
         return !reopen_;  // in memory by design is no failure; waiting for room is
     }
     bool ok = true;
-    {
+    if (callerWrites_) {
+        WriteOnCaller();
+        ok = lastOk_ && pending_.Empty();
+    } else {
         std::unique_lock lock(mutex_);
         std::uint64_t ticket = asked_;
         if (HandOver() || !pending_.Empty()) {

@@ -26,6 +26,8 @@ namespace engine {
 // connection of its own, so the writer goes on writing frames meanwhile.
 // A damaged or foreign file is moved aside and the store starts empty. The calls below are for one
 // thread (the main thread); the writer threads are the store's own.
+// Where there are no threads (the web), the caller's thread writes instead, at most once a second
+// between frames: there the file lives in memory and the caller keeps the folder (SetOnWritten).
 class Prefs {
   public:
     enum class Type { Int = 0, Float = 1, String = 2 };
@@ -38,10 +40,21 @@ class Prefs {
         std::string s;
     };
 
+    // Who writes to the file: the store's own threads, or the thread that calls Submit and Commit.
+    enum class Writer { Threads, Caller };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr Writer kPlatformWriter = Writer::Caller;
+#else
+    static constexpr Writer kPlatformWriter = Writer::Threads;
+#endif
+    // How often Submit writes when the caller writes; Commit always does.
+    static constexpr std::chrono::milliseconds kCallerInterval{1000};
+
     // Opens or creates dataDir/prefs.db (and the folder). Never fails: a store that cannot be opened
     // at all is logged as an error and runs in memory only; a read-only one is loaded, logged, and
     // runs in memory from its values.
-    static std::unique_ptr<Prefs> Open(const std::filesystem::path& dataDir);
+    static std::unique_ptr<Prefs> Open(const std::filesystem::path& dataDir, Writer writer = kPlatformWriter,
+                                       std::chrono::milliseconds callerInterval = kCallerInterval);
     // A store that never touches the disk, for tests and tools.
     static std::unique_ptr<Prefs> InMemory();
 
@@ -74,16 +87,29 @@ class Prefs {
     // is returned; it never throws.
     bool Commit();
 
+    // Called on the caller's thread, from Submit or Commit, once a write has reached the file.
+    void SetOnWritten(std::function<void()> onWritten) {
+        onWritten_ = std::move(onWritten);
+    }
+
     // Frames whose Submit waited for the frame before to be written: the disk holding up play.
-    std::uint64_t FramesWaited() const { return framesWaited_; }
+    std::uint64_t FramesWaited() const {
+        return framesWaited_;
+    }
 
     // False for InMemory(), for a store that could not open its file and for a read-only one.
-    bool IsPersistent() const { return db_ != nullptr; }
+    bool IsPersistent() const {
+        return db_ != nullptr;
+    }
     // The file could be read but not written (a read-only file system, folder or file): the values
     // were loaded and the store runs in memory from them.
-    bool IsReadOnly() const { return readOnly_; }
+    bool IsReadOnly() const {
+        return readOnly_;
+    }
     // dataDir/prefs.db, or empty for InMemory().
-    const std::filesystem::path& File() const { return file_; }
+    const std::filesystem::path& File() const {
+        return file_;
+    }
 
   private:
     // Changes on their way to the file: what the writer takes in one transaction.
@@ -120,9 +146,16 @@ class Prefs {
     // A store loaded from a file it could not open for writing (a full disk) tries again, at most
     // once a kReopenInterval unless `now`; once it can, everything in memory is written.
     void TryReopen(bool now);
+    bool Writing() const {
+        return writer_.joinable() || callerWrites_;
+    }
     void StartWriters();
     void StopWriters();
     void WriterLoop();
+    // One attempt at the taken batch, and its outcome; the writer thread holds the lock for Settle.
+    bool WriteTaken(std::string& error, bool& full);
+    void Settle(bool ok, bool full, std::string error);
+    void WriteOnCaller();
     void SyncLoop();
     // Called by SQLite on the writer thread after each commit, with the log's length in pages.
     static int LogGrew(void* self, sqlite3* db, const char* name, int pages);
@@ -142,6 +175,12 @@ class Prefs {
     bool reportedFull_ = false;   // the full disk was said; said once until a commit succeeds again
     std::uint64_t reported_ = 0;  // the writer's outcome last logged
     std::uint64_t framesWaited_ = 0;
+    std::function<void()> onWritten_;
+
+    Writer writerKind_ = kPlatformWriter;
+    bool callerWrites_ = false;  // the caller's thread writes; no writer threads run
+    std::chrono::milliseconds callerInterval_ = kCallerInterval;
+    std::chrono::steady_clock::time_point nextCallerWrite_;
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
