@@ -2,6 +2,9 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -58,13 +61,17 @@ int OtherButton(Uint8 button) {
     return 0;
 }
 
-class GameWindow {
-  public:
-    GameWindow(const Options& options, const std::filesystem::path& assets)
-        : options_(options), assets_(assets) {}
-    ~GameWindow() { Close(); }
+}  // namespace
 
-    int Run();
+class WindowedGame::Impl {
+  public:
+    Impl(const Options& options, const std::filesystem::path& assets) : options_(options), assets_(assets) {}
+    ~Impl() { Close(); }
+
+    int Start();
+    bool Step();
+    void Rest() { last_ = Clock::now(); }
+    engine::Engine& engine() { return *engine_; }
 
   private:
     int Open();
@@ -75,7 +82,7 @@ class GameWindow {
     void Pace(Clock::time_point frameStart);
     void Report(double frameSeconds, double workSeconds, double swapSeconds);
 
-    const Options& options_;
+    const Options options_;
     std::filesystem::path assets_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -87,6 +94,8 @@ class GameWindow {
     std::set<std::string> keysHeld_;
     std::set<int> otherButtonsHeld_;  // right (1) and middle (2)
     double refreshSeconds_ = 1.0 / 60.0;
+    Clock::time_point last_;
+    float dt_ = 1.0f / 60.0f;
 
     // Developer statistics over the last second.
     int statFrames_ = 0;
@@ -94,14 +103,18 @@ class GameWindow {
     Clock::time_point statSince_ = Clock::now();
 };
 
-int GameWindow::Open() {
+int WindowedGame::Impl::Open() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     // Touches arrive as touches and the mouse as the mouse: no synthesised doubles either way.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Only the display servers the environment names: SDL would otherwise fall back to an
-    // invisible off-screen driver and run a game nobody sees.
+    // invisible off-screen driver and run a game nobody sees. A page has its canvas.
+#ifdef __EMSCRIPTEN__
+    const bool chosen = true;
+#else
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+#endif
     if (!chosen) {
         std::string drivers;
         if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) drivers = "wayland";
@@ -133,12 +146,22 @@ int GameWindow::Open() {
     const char* video = SDL_GetCurrentVideoDriver();
     if (!video || std::string(video) != "x11") scale = 1;
     int width = int(kDefaultWidth * scale), height = int(kDefaultHeight * scale);
+#ifdef __EMSCRIPTEN__
+    // The canvas fills the page; SDL keeps it at the page's size (times the pixel ratio) from here.
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS &&
+        cssWidth >= 1 && cssHeight >= 1) {
+        width = int(cssWidth);
+        height = int(cssHeight);
+    }
+#else
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         const double fit = std::min({1.0, usable.w * 0.95 / width, usable.h * 0.9 / height});
         width = std::max(90, int(width * fit));
         height = std::max(160, int(height * fit));
     }
+#endif
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
         refreshSeconds_ = 1.0 / mode.refresh_rate;
@@ -162,7 +185,8 @@ int GameWindow::Open() {
     return 0;
 }
 
-void GameWindow::Close() {
+void WindowedGame::Impl::Close() {
+    if (engine_) engine_->prefs().Commit();
     // The renderer's GL objects go while their context is still current.
     engine_.reset();
     renderer_ = nullptr;
@@ -174,7 +198,7 @@ void GameWindow::Close() {
     sdlStarted_ = false;
 }
 
-void GameWindow::UpdateViewport() {
+void WindowedGame::Impl::UpdateViewport() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     const Letterbox box = FitPortrait(width, height);
@@ -186,7 +210,7 @@ void GameWindow::UpdateViewport() {
     engine_->SetScreen({std::max(box.width, 1), std::max(box.height, 1)});
 }
 
-void GameWindow::ReleaseEverything() {
+void WindowedGame::Impl::ReleaseEverything() {
     engine::Input& input = engine_->input();
     pointers_->ReleaseAll();
     for (const auto& key : keysHeld_) input.KeyUp(key);
@@ -195,7 +219,7 @@ void GameWindow::ReleaseEverything() {
     otherButtonsHeld_.clear();
 }
 
-void GameWindow::Handle(const SDL_Event& event) {
+void WindowedGame::Impl::Handle(const SDL_Event& event) {
     ForwardLifecycle(event, engine_->Get<engine::AppLifecycle>(), options_.dev ? stdout : nullptr);
     engine::Input& input = engine_->input();
     switch (event.type) {
@@ -277,14 +301,14 @@ void GameWindow::Handle(const SDL_Event& event) {
     }
 }
 
-void GameWindow::Pace(Clock::time_point frameStart) {
+void WindowedGame::Impl::Pace(Clock::time_point frameStart) {
     // With vsync the swap already waited; without it (some X servers) the clock keeps the rate.
     const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
     const double left = refreshSeconds_ - spent;
     if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
 }
 
-void GameWindow::Report(double frameSeconds, double workSeconds, double swapSeconds) {
+void WindowedGame::Impl::Report(double frameSeconds, double workSeconds, double swapSeconds) {
     ++statFrames_;
     statFrame_ += frameSeconds;
     statWork_ += workSeconds;
@@ -305,7 +329,7 @@ void GameWindow::Report(double frameSeconds, double workSeconds, double swapSeco
     statSince_ = now;
 }
 
-int GameWindow::Run() {
+int WindowedGame::Impl::Start() {
     if (const int failed = Open()) return failed;
     engine_ = OpenSessionOrSayWhy(options_, assets_);
     if (!engine_) return 2;
@@ -326,39 +350,63 @@ int GameWindow::Run() {
     pointers_.emplace(engine_->input());
     UpdateViewport();
     engine_->Get<engine::Haptics>().SetDevice(engine::ChooseHapticDevice(engine::HapticHost::Window));
-
-    auto last = Clock::now();
-    float dt = float(refreshSeconds_);
-    while (running_) {
-        const auto frameStart = Clock::now();
-        pointers_->BeginFrame();
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) Handle(event);
-        if (!running_) break;
-        engine_->Frame(dt);
-        pointers_->EndFrame();
-        const auto drawn = Clock::now();
-        SDL_GL_SwapWindow(window_);
-        const auto shown = Clock::now();
-        Pace(frameStart);
-
-        const auto now = Clock::now();
-        const double frameSeconds = std::chrono::duration<double>(now - last).count();
-        last = now;
-        dt = std::min(float(frameSeconds), kMaxFrameSeconds);
-        if (options_.dev)
-            Report(frameSeconds, std::chrono::duration<double>(drawn - frameStart).count(),
-                   std::chrono::duration<double>(shown - drawn).count());
-    }
-    engine_->prefs().Commit();
+    last_ = Clock::now();
+    dt_ = float(refreshSeconds_);
     return 0;
 }
 
-}  // namespace
+bool WindowedGame::Impl::Step() {
+    const auto frameStart = Clock::now();
+    pointers_->BeginFrame();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    if (!running_) return false;
+    engine_->Frame(dt_);
+    pointers_->EndFrame();
+    const auto drawn = Clock::now();
+    SDL_GL_SwapWindow(window_);
+    const auto shown = Clock::now();
+#ifndef __EMSCRIPTEN__
+    Pace(frameStart);  // a browser paces its frames itself
+#endif
+
+    const auto now = Clock::now();
+    const double frameSeconds = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    dt_ = std::min(float(frameSeconds), kMaxFrameSeconds);
+    if (options_.dev)
+        Report(frameSeconds, std::chrono::duration<double>(drawn - frameStart).count(),
+               std::chrono::duration<double>(shown - drawn).count());
+    return true;
+}
+
+WindowedGame::WindowedGame(const Options& options, const std::filesystem::path& assets)
+    : impl_(std::make_unique<Impl>(options, assets)) {}
+
+WindowedGame::~WindowedGame() = default;
+
+int WindowedGame::Start() {
+    return impl_->Start();
+}
+
+bool WindowedGame::Step() {
+    return impl_->Step();
+}
+
+void WindowedGame::Rest() {
+    impl_->Rest();
+}
+
+engine::Engine& WindowedGame::engine() {
+    return impl_->engine();
+}
 
 int RunWindowed(const Options& options, const std::filesystem::path& assets) {
-    GameWindow window(options, assets);
-    return window.Run();
+    WindowedGame game(options, assets);
+    if (const int failed = game.Start()) return failed;
+    while (game.Step()) {
+    }
+    return 0;
 }
 
 }  // namespace app

@@ -1,14 +1,43 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 
 #include "app/Options.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace app {
 
-// Runs the game in a resizable portrait window (letterboxed to 9:16) on real time with vsync,
-// until the window is closed or Ctrl+Q; the preferences are committed on the way out.
-// Returns the process exit status: 0 closed, 1 the renderer could not start, 2 no window could
-// be opened or the scene was refused.
+// The game in a resizable portrait window (letterboxed to 9:16) on real time with vsync, one
+// frame at a time: the desktop loops over Step, a browser calls it from its own frame loop.
+class WindowedGame {
+  public:
+    WindowedGame(const Options& options, const std::filesystem::path& assets);
+    ~WindowedGame();  // commits the save and closes the window
+    WindowedGame(const WindowedGame&) = delete;
+    WindowedGame& operator=(const WindowedGame&) = delete;
+
+    // Opens the window, the session, the sound and the renderer. 0 when the game can run, else the
+    // exit status: 1 the renderer could not start, 2 no window could be opened or the scene was
+    // refused.
+    int Start();
+    // One frame: the system's events, the game, the swap. False once the player has quit (the
+    // window closed, Ctrl+Q); the frame is not run then.
+    bool Step();
+    // Forgets how long ago the last frame was, after a time in which no frames were asked for.
+    void Rest();
+
+    engine::Engine& engine();
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Runs the game until the window is closed or Ctrl+Q; the preferences are committed on the way
+// out. Returns the process exit status, as WindowedGame::Start, or 0 when closed.
 int RunWindowed(const Options& options, const std::filesystem::path& assets);
 
 }  // namespace app

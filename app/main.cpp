@@ -11,7 +11,9 @@
 #include "app/Options.h"
 #include "app/TemporaryDataDir.h"
 #include "app/Window.h"
-#include "app/simulate/SimulateCommand.h"
+#ifndef __EMSCRIPTEN__
+#include "app/simulate/SimulateCommand.h"  // runs processes, which node has not
+#endif
 #include "engine/core/LogOutput.h"
 
 namespace {
@@ -53,8 +55,12 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "Headless: script of taps, clicks, keys, dumps")
         ->check(CLI::ExistingFile);
     cli.add_option("--dump-state", options.dumpState, "Headless: write the final state as JSON to this file");
+#ifndef __EMSCRIPTEN__
     app::simulate::SimulateOptions simulate;
-    CLI::App& simulateCommand = app::simulate::AddSimulateCommand(cli, simulate);
+    const CLI::App& simulateCommand = app::simulate::AddSimulateCommand(cli, simulate);
+#else
+    constexpr bool simulateCommand = false;
+#endif
     std::vector<std::string> prefs;
     cli.add_option("--set-pref", prefs,
                    "KEY=int:V|float:V|string:V written to the store before the scene loads")
@@ -87,7 +93,9 @@ int main(int argc, char** argv) {
     logSettings.folder = simulateCommand ? std::filesystem::path() : LogFolder(options);
     const engine::LogOutput logOutput(std::move(logSettings));
     const auto assets = app::FindAssets(argv[0]);
+#ifndef __EMSCRIPTEN__
     if (simulateCommand) return app::simulate::RunSimulate(simulate, assets);
+#endif
     if (options.headless) {
         // Removed after the run, once the store is closed.
         std::optional<app::TemporaryDataDir> temporary;

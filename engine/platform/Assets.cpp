@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -65,15 +66,22 @@ std::string SdlAssetReader::Read(const fs::path& path) const {
 }
 
 fs::path FindAssetRoot(const fs::path& program) {
+    // build/bin/ragdoll-arena -> the checkout's assets; under node the program is the script, and
+    // /proc/self/exe is node itself.
     std::error_code ec;
-    fs::path base = fs::canonical("/proc/self/exe", ec);
-    if (ec && !program.empty()) base = fs::absolute(program, ec);
-    // build/bin/ragdoll-arena -> the checkout's assets
-    if (!ec && !base.empty())
+    std::vector<fs::path> bases;
+    if (fs::path exe = fs::canonical("/proc/self/exe", ec); !ec) bases.push_back(std::move(exe));
+    if (!program.empty())
+        if (fs::path given = fs::absolute(program, ec); !ec) bases.push_back(std::move(given));
+    for (const fs::path& base : bases)
         for (fs::path dir = base.parent_path(); !dir.empty() && dir != dir.root_path();
              dir = dir.parent_path())
             if (fs::is_directory(dir / "assets" / "scenes", ec)) return dir / "assets";
+#ifdef RA_SOURCE_DIR
     return fs::path(RA_SOURCE_DIR) / "assets";
+#else
+    return "assets";  // a build that carries no path of the machine it was made on
+#endif
 }
 
 void SetAssetRoot(fs::path root) {

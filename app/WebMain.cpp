@@ -1,0 +1,100 @@
+// ragdoll-arena in a web page: the windowed game, its frames called by the browser. The page
+// (app/web/) mounts the save folder from IndexedDB before this runs and keeps it there after
+// every write (Module.raSaveWritten); it pauses the game when the tab is hidden or the back button
+// is pressed, through the calls below.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/Options.h"
+#include "app/Window.h"
+#include "engine/core/Engine.h"
+#include "engine/core/LogOutput.h"
+#include "engine/platform/AppLifecycle.h"
+#include "engine/platform/Assets.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/StateDump.h"
+
+namespace {
+
+constexpr const char* kSaveFolder = "/save";
+constexpr const char* kAssetFolder = "/assets";
+
+std::unique_ptr<engine::LogOutput> logOutput;
+std::unique_ptr<app::WindowedGame> game;
+bool drawn = false;
+
+void Frame() {
+    if (!game->Step()) {
+        emscripten_cancel_main_loop();
+        game.reset();  // writes the save, which the page keeps
+        return;
+    }
+    if (!drawn) {
+        drawn = true;
+        EM_ASM({
+            if (Module.raFirstFrame) Module.raFirstFrame();
+        });
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// The page left the screen (a hidden tab, the back button): the save is written and no frames run
+// until ra_web_resume. 1 when the save was written.
+EMSCRIPTEN_KEEPALIVE int ra_web_pause(const char* why) {
+    if (!game) return 0;
+    const bool written = game->engine().Get<engine::AppLifecycle>().Pause(why ? why : "");
+    emscripten_pause_main_loop();
+    return written ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void ra_web_resume(const char* why) {
+    if (!game) return;
+    game->engine().Get<engine::AppLifecycle>().Resume(why ? why : "");
+    game->Rest();  // the time away is no frame of play
+    emscripten_resume_main_loop();
+}
+
+// The state as the headless runner dumps it, for the page's tests. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ra_web_state() {
+    static std::string text;
+    text = game ? engine::DumpState(game->engine()).dump() : "{}";
+    return text.c_str();
+}
+}
+
+int main(int argc, char** argv) {
+    app::Options options;
+    // The page passes --dev when opened with ?dev; it has no other command line.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--dev") options.dev = true;
+    options.dataDir = kSaveFolder;
+
+    engine::LogOutput::Settings logSettings;
+    logSettings.folder = kSaveFolder;
+    logOutput = std::make_unique<engine::LogOutput>(std::move(logSettings));
+    engine::SetAssetRoot(kAssetFolder);
+    game = std::make_unique<app::WindowedGame>(options, kAssetFolder);
+    if (const int failed = game->Start()) {
+        game.reset();
+        EM_ASM(
+            {
+                if (Module.raFailed) Module.raFailed($0);
+            },
+            failed);
+        return failed;
+    }
+    game->engine().prefs().SetOnWritten([] {
+        EM_ASM({
+            if (Module.raSaveWritten) Module.raSaveWritten();
+        });
+    });
+    // 0: at the display's rate; false: main returns and the game lives on in the loop.
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}
