@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the interface sprites into assets/sprites/ as RGBA PNGs: the coin, the padlock, the frame of
 the current weapon, an owned and a for-sale icon of every weapon of the bar, the hint's finger, and
-the settings gear with its sound and vibration toggles. Standard library only: shapes are signed
-distance functions, each pixel covered by how far its centre lies inside, so edges come out smooth
-without supersampling. The output is committed; the same script writes the same bytes every time."""
+the settings gear with its sound and vibration toggles; and the web page's app icons into
+app/web/icons/ (or the second argument). Standard library only: shapes are signed distance
+functions, each pixel covered by how far its centre lies inside, so edges come out smooth without
+supersampling. The output is committed; the same script writes the same bytes every time."""
 
 import math
 import os
@@ -493,10 +494,74 @@ def vibration_icon(on):
     return c
 
 
+def ellipse(cx, cy, rx, ry):
+    # Not an exact distance, but close enough near the edge for a smooth rim.
+    return lambda x, y: (math.hypot((x - cx) / rx, (y - cy) / ry) - 1) * min(rx, ry)
+
+
+def app_icon(size, maskable):
+    """The character hanging from its bar over the arena floor, on the ground's green. A maskable
+    icon fills its square and keeps the picture inside the central circle a launcher may cut out;
+    the others are a rounded square."""
+    c = Canvas(size, size)
+    k = 0.76 if maskable else 1.0
+
+    def p(u, v):
+        return size * (0.5 + (u - 0.5) * k), size * (0.5 + (v - 0.5) * k)
+
+    def d(u):
+        return u * size * k
+
+    green = vertical(hex_rgba("#5E8C60"), hex_rgba("#426A45"), 0, size)
+    if maskable:
+        c.shape(lambda x, y: -1.0, green)
+    else:
+        c.shape(rounded_box(size / 2, size / 2, size / 2, size / 2, size * 0.2), green)
+    line = d(0.014)
+    c.shape(ellipse(*p(0.5, 0.72), d(0.44), d(0.17)), hex_rgba("#926A40"))
+    c.shape(ellipse(*p(0.5, 0.715), d(0.41), d(0.15)), hex_rgba("#BC9B6C"))
+    c.shape(subtract(ellipse(*p(0.5, 0.72), d(0.25), d(0.09)), ellipse(*p(0.5, 0.72), d(0.23), d(0.08))),
+            hex_rgba("#D2C3A3"))
+    c.shape(ellipse(*p(0.5, 0.765), d(0.11), d(0.03)), hex_rgba("#000000", 0.25))
+    wood, bar = hex_rgba("#7A4E2C"), hex_rgba("#9A6A3C")
+    for u in (0.24, 0.76):
+        c.outlined(capsule(*p(u, 0.2), *p(u, 0.74), d(0.026)), wood, INK, line)
+    c.outlined(capsule(*p(0.2, 0.22), *p(0.8, 0.22), d(0.024)), bar, INK, line)
+    skin, shirt, trousers = hex_rgba("#F2C29B"), hex_rgba("#D8453B"), hex_rgba("#3B5BA8")
+    legs = union(capsule(*p(0.465, 0.58), *p(0.43, 0.76), d(0.04), d(0.034)),
+                 capsule(*p(0.535, 0.58), *p(0.57, 0.76), d(0.04), d(0.034)))
+    c.outlined(legs, trousers, INK, line)
+    arms = union(capsule(*p(0.445, 0.43), *p(0.40, 0.23), d(0.034), d(0.028)),
+                 capsule(*p(0.555, 0.43), *p(0.60, 0.23), d(0.034), d(0.028)))
+    c.outlined(arms, shirt, INK, line)
+    for u in (0.40, 0.60):
+        c.outlined(circle(*p(u, 0.22), d(0.032)), skin, INK, line)
+    c.outlined(rounded_box(*p(0.5, 0.505), d(0.075), d(0.095), d(0.04)), shirt, INK, line)
+    c.shape(rounded_box(*p(0.5, 0.575), d(0.072), d(0.022), d(0.012)), hex_rgba("#E8773B"))
+    c.outlined(circle(*p(0.5, 0.345), d(0.068)), skin, INK, line)
+    for u in (0.475, 0.525):
+        c.shape(circle(*p(u, 0.335), d(0.011)), INK)
+    c.shape(capsule(*p(0.482, 0.375), *p(0.518, 0.375), d(0.007)), INK)
+    return c
+
+
+def app_icons():
+    return {"icon-192": app_icon(192, False), "icon-512": app_icon(512, False),
+            "icon-maskable-512": app_icon(512, True), "favicon-32": app_icon(32, False)}
+
+
+def write(folder, images):
+    os.makedirs(folder, exist_ok=True)
+    for name, canvas in images.items():
+        with open(os.path.join(folder, name + ".png"), "wb") as f:
+            f.write(canvas.png())
+        print(f"{name:24} {canvas.w}x{canvas.h}")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "sprites")
-    os.makedirs(out, exist_ok=True)
+    icons = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "app", "web", "icons")
     sprites = {"coin": coin_icon(), "lock": lock_icon(), "selected": selected_ring()}
     sprites["finger"] = finger_icon()
     for name, draw in WEAPONS:
@@ -506,10 +571,8 @@ def main():
     for state, on in (("on", True), ("off", False)):
         sprites["setting_sound_" + state] = sound_icon(on)
         sprites["setting_vibration_" + state] = vibration_icon(on)
-    for name, canvas in sprites.items():
-        with open(os.path.join(out, name + ".png"), "wb") as f:
-            f.write(canvas.png())
-        print(f"{name:24} {canvas.w}x{canvas.h}")
+    write(out, sprites)
+    write(icons, app_icons())
 
 
 if __name__ == "__main__":

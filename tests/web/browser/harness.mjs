@@ -1,0 +1,85 @@
+// Chromium for the page's tests: the system's own browser (never a downloaded one) with WebGL 2 in
+// software, and the page served by scripts/web/serve.py, whose address test-browser.sh passes in
+// RA_WEB_URL.
+import { chromium } from "playwright-core";
+import { execFileSync } from "node:child_process";
+
+export const site = process.env.RA_WEB_URL;
+if (!site) throw new Error("RA_WEB_URL is not set: run the browser tests through scripts/web/test-browser.sh");
+
+// SwiftShader draws the game slowly; waits are on conditions, with this much room.
+export const patience = 90_000;
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" }).trim();
+  } catch {
+    throw new Error("no chromium on PATH: install Debian's chromium or set CHROMIUM");
+  }
+}
+
+export function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    // Chromium refuses its sandbox to root only.
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: [
+      "--use-gl=angle",
+      "--use-angle=swiftshader",
+      "--enable-unsafe-swiftshader",
+      // Nothing of the browser's own calls home: the network here refuses them.
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+      "--disable-quic",
+    ],
+  });
+}
+
+// A portrait window like a phone's, small enough for software rendering.
+export const portrait = { viewport: { width: 540, height: 960 } };
+
+export const phone = {
+  viewport: { width: 390, height: 844 },
+  deviceScaleFactor: 3,
+  hasTouch: true,
+  isMobile: true,
+};
+
+// Every console error and uncaught page error, as lines, for a test to expect none.
+export function watchProblems(page) {
+  const problems = [];
+  page.on("console", (message) => {
+    if (message.type() === "error") problems.push(`console: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => problems.push(`page: ${error.message}`));
+  return problems;
+}
+
+// Asks `check` every 100 ms until it gives something truthy, and returns that.
+export async function until(what, check, timeout = patience) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const found = await check();
+    if (found) return found;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+export function gameStarted(page) {
+  return page.waitForFunction(() => window.raTimings && window.raTimings.firstFrame !== null, null, {
+    timeout: patience,
+  });
+}
+
+// Opens the game (by default without the service worker) and waits for its first frame.
+export async function openGame(context, query = "?nosw") {
+  const page = await context.newPage();
+  const problems = watchProblems(page);
+  await page.goto(new URL(query, site).href);
+  await gameStarted(page);
+  return { page, problems };
+}
