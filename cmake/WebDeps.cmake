@@ -27,3 +27,7 @@ ra_web_library(PkgConfig::SDL2_MIXER INCLUDES ${_inc}/SDL2 FILES ${_lib}/libSDL2
 set(BULLET_INCLUDE_DIRS ${_inc}/bullet)
 set(BULLET_LIBRARIES ${_lib}/libBulletDynamics.a ${_lib}/libBulletCollision.a ${_lib}/libLinearMath.a)
 set(RA_STB_INCLUDE ${_inc}/stb)
+
+# CMake knows no whole-archive linking for emscripten; wasm-ld takes the usual flags.
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)

@@ -1,0 +1,54 @@
+// The page in Chromium (WebGL2 through SwiftShader) beside a bare triangle page in the same run:
+// time from navigation to the first drawn frame, and frames per second over a stretch of play.
+// Usage: node bench/web/measure.mjs GAME_URL TRIANGLE_URL [RUNS]
+import { createRequire } from "node:module";
+import { execFileSync } from "node:child_process";
+
+const require = createRequire(new URL("../../tests/web/package.json", import.meta.url));
+const { chromium } = require("playwright-core");
+
+const [gameUrl, triangleUrl, runsText = "3"] = process.argv.slice(2);
+const runs = Number(runsText);
+const executablePath = process.env.CHROMIUM ?? execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+const browser = await chromium.launch({
+  executablePath,
+  args: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"],
+});
+
+// Frames the page has drawn so far: the game's frame count from its state, the triangle's counter.
+const framesOf = {
+  game: () => JSON.parse(Module.ccall("ra_web_state", "string", [], [])).frame,
+  triangle: () => Module.ccall("bench_frames", "number", [], []),
+};
+
+async function measure(kind, url) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
+  const page = await context.newPage();
+  await page.goto(url.includes("?") ? `${url}&nosw` : `${url}?nosw`);
+  await page.waitForFunction(() => window.raTimings && window.raTimings.firstFrame, null, { timeout: 60000 });
+  const firstFrame = await page.evaluate(() => window.raTimings.firstFrame);
+  await page.waitForTimeout(2000);  // past the start
+  const count = framesOf[kind];
+  const [f0, t0] = await page.evaluate((f) => [eval(f)(), performance.now()], `(${count})`);
+  await page.waitForTimeout(10000);
+  const [f1, t1] = await page.evaluate((f) => [eval(f)(), performance.now()], `(${count})`);
+  await context.close();
+  return { firstFrame, fps: (f1 - f0) / ((t1 - t0) / 1000) };
+}
+
+const results = { game: [], triangle: [] };
+for (let run = 0; run < runs; ++run) {
+  results.game.push(await measure("game", gameUrl));
+  results.triangle.push(await measure("triangle", triangleUrl));
+}
+await browser.close();
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+for (const kind of ["game", "triangle"]) {
+  const r = results[kind];
+  console.log(`${kind}: first frame ${r.map((x) => x.firstFrame.toFixed(0)).join(", ")} ms; ` +
+    `fps ${r.map((x) => x.fps.toFixed(1)).join(", ")}`);
+}
+const g = results.game, t = results.triangle;
+console.log(`first frame, game / triangle: ${(median(g.map((x) => x.firstFrame)) / median(t.map((x) => x.firstFrame))).toFixed(2)}x; ` +
+  `fps, game / triangle: ${(median(g.map((x) => x.fps)) / median(t.map((x) => x.fps))).toFixed(2)}`);
