@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Compat.h"
 #include "game/economy/CoinManager.h"
 #include "game/framework/NameCode.h"
 
@@ -17,7 +18,7 @@ using Type = PrefAssignment::Type;
 double ParseFinite(const std::string& option, const std::string& text) {
     double value = 0;
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const auto [ptr, ec] = compat::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
         throw OptionError(option + ": '" + text + "' is not a finite number");
     return value;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Compat.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/DataDir.h"
 
@@ -30,7 +31,7 @@ PrefAssignment ParsePrefAssignment(const std::string& text) {
             throw std::invalid_argument("'" + value + "' is not a 32-bit integer (key '" + out.key + "')");
     } else if (type == "float") {
         out.type = PrefAssignment::Type::Float;
-        auto [ptr, ec] = std::from_chars(begin, end, out.f);
+        auto [ptr, ec] = compat::from_chars(begin, end, out.f);
         if (value.empty() || ec != std::errc() || ptr != end || !std::isfinite(out.f))
             throw std::invalid_argument("'" + value + "' is not a finite float (key '" + out.key + "')");
     } else {

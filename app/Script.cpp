@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Compat.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -28,7 +29,7 @@ constexpr std::string_view kKeyNames[] = {
 
 bool ParseFloat(const std::string& word, float& out) {
     const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    auto [ptr, ec] = compat::from_chars(word.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

@@ -1,7 +1,6 @@
 #include "engine/core/Task.h"
 
 #include <algorithm>
-#include <memory_resource>
 
 #include "engine/core/Component.h"
 #include "engine/core/Dispatch.h"
@@ -16,9 +15,9 @@ const Time& ClockOf() {
     return g_resuming ? g_resuming->time() : Engine::Current().time();
 }
 
-std::pmr::synchronized_pool_resource& FramePool() {
+compat::synchronized_pool_resource& FramePool() {
     // Never destroyed: a task may outlive the statics.
-    static auto* pool = new std::pmr::synchronized_pool_resource();
+    static auto* pool = new compat::synchronized_pool_resource();
     return *pool;
 }
 }  // namespace
@@ -30,19 +29,19 @@ void Task::promise_type::operator delete(void* frame, std::size_t size) noexcept
     FramePool().deallocate(frame, size, alignof(std::max_align_t));
 }
 
-std::suspend_always Task::promise_type::await_transform(WaitForSeconds wait) {
+compat::suspend_always Task::promise_type::await_transform(WaitForSeconds wait) {
     wake = {Wake::Kind::Scaled, ClockOf().time + wait.seconds, 0, nullptr};
     return {};
 }
-std::suspend_always Task::promise_type::await_transform(WaitForSecondsRealtime wait) {
+compat::suspend_always Task::promise_type::await_transform(WaitForSecondsRealtime wait) {
     wake = {Wake::Kind::Realtime, ClockOf().unscaledTime + wait.seconds, 0, nullptr};
     return {};
 }
-std::suspend_always Task::promise_type::await_transform(NextFrame) {
+compat::suspend_always Task::promise_type::await_transform(NextFrame) {
     wake = {Wake::Kind::Frame, 0, ClockOf().frameCount + 1, nullptr};
     return {};
 }
-std::suspend_always Task::promise_type::await_transform(WaitUntil wait) {
+compat::suspend_always Task::promise_type::await_transform(WaitUntil wait) {
     wake = {Wake::Kind::Condition, 0, 0, std::move(wait.condition)};
     return {};
 }

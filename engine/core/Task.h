@@ -1,10 +1,10 @@
 #pragma once
-#include <coroutine>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <vector>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -29,7 +29,7 @@ struct WaitUntil {
 class Task {
   public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coroutine_handle<promise_type>;
 
     struct Wake {
         enum class Kind { Scaled, Realtime, Frame, Condition } kind = Kind::Frame;
@@ -44,15 +44,15 @@ class Task {
         std::exception_ptr failure;
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        compat::suspend_always initial_suspend() noexcept { return {}; }
+        compat::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { failure = std::current_exception(); }
 
-        std::suspend_always await_transform(WaitForSeconds wait);
-        std::suspend_always await_transform(WaitForSecondsRealtime wait);
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitUntil wait);
+        compat::suspend_always await_transform(WaitForSeconds wait);
+        compat::suspend_always await_transform(WaitForSecondsRealtime wait);
+        compat::suspend_always await_transform(NextFrame);
+        compat::suspend_always await_transform(WaitUntil wait);
 
         // Frames come from a pool of reused blocks: game handlers start short tasks all the time.
         static void* operator new(std::size_t size);

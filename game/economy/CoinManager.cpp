@@ -1,9 +1,9 @@
 #include "game/economy/CoinManager.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -84,7 +84,7 @@ void CoinManager::UpdateMoney(float value) {
     ShowBalance();
     DataManager::SetFloatKey(NameCode::PreTotalMoney, static_cast<float>(coin));
     char text[32];
-    auto [ptr, ec] = std::to_chars(text, text + sizeof text, coin);
+    auto [ptr, ec] = compat::to_chars(text, text + sizeof text, coin);
     Store().SetString(exactKey_, std::string_view(text, static_cast<size_t>(ptr - text)));
     UIManager::GetPanel<UpgradePanel>().UpadteUpgradePanel();
 }

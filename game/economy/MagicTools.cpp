@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/Compat.h"
+
 namespace game {
 
 namespace {
@@ -87,8 +89,8 @@ std::string FormatGeneral(double value, const NumberCulture& culture) {
     // "d.ddddddddddddddde[+-]xx", correctly rounded to 15 significant digits.
     std::array<char, 64> buffer{};
     const std::to_chars_result written =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                      std::chars_format::scientific, MaxDecimalPlaces - 1);
+        compat::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                         std::chars_format::scientific, MaxDecimalPlaces - 1);
     const std::string_view text(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
     const auto e = text.find('e');
     std::string digits;

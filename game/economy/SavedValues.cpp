@@ -1,8 +1,8 @@
 #include "game/economy/SavedValues.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "game/economy/CoinManager.h"
 #include "game/framework/NameCode.h"
@@ -48,7 +48,7 @@ std::string Problem(Kind kind, double value) {
 std::optional<double> ParseExactBalance(std::string_view text) {
     double value = 0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = compat::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || !Problem(Kind::Balance, value).empty())
         return std::nullopt;
     return value;
@@ -56,7 +56,7 @@ std::optional<double> ParseExactBalance(std::string_view text) {
 
 std::string Show(float value) {
     char text[32];
-    auto [ptr, ec] = std::to_chars(text, text + sizeof text, value);
+    auto [ptr, ec] = compat::to_chars(text, text + sizeof text, value);
     return std::string(text, ptr);
 }
 

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/Compat.h"
+
 namespace game {
 
 namespace {
@@ -280,7 +282,7 @@ Decimal Decimal::Parse(std::string_view text) {
 float Decimal::ToFloat() const {
     const std::string text = ToString();
     float result = 0.0f;
-    const std::from_chars_result parsed = std::from_chars(text.data(), text.data() + text.size(), result);
+    const std::from_chars_result parsed = compat::from_chars(text.data(), text.data() + text.size(), result);
     // Every Decimal lies well inside float's range, so the conversion cannot fail.
     if (parsed.ec != std::errc{}) throw std::logic_error("Decimal: float conversion failed");
     return result;
@@ -289,7 +291,7 @@ float Decimal::ToFloat() const {
 double Decimal::ToDouble() const {
     const std::string text = ToString();
     double result = 0.0;
-    const std::from_chars_result parsed = std::from_chars(text.data(), text.data() + text.size(), result);
+    const std::from_chars_result parsed = compat::from_chars(text.data(), text.data() + text.size(), result);
     if (parsed.ec != std::errc{}) throw std::logic_error("Decimal: double conversion failed");
     return result;
 }

@@ -1,9 +1,9 @@
 #include "game/presentation/ContextMemuDemo.h"
 
-#include <charconv>
 #include <string>
 
 #include "engine/animation/SkinnedMeshRenderer.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -16,7 +16,7 @@ namespace {
 // The shortest text that reads back as the same float: 0, 37.5, 100.
 std::string FloatText(float value) {
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    const auto end = compat::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return std::string(buffer, end);
 }
 }  // namespace

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory_resource>
+
+#include "engine/core/Compat.h"
 
 namespace engine::physics_detail {
 
@@ -18,9 +19,9 @@ struct Header {
 constexpr std::size_t kHeaderRoom = 16;
 static_assert(sizeof(Header) <= kHeaderRoom);
 
-std::pmr::synchronized_pool_resource& Pool() {
+compat::synchronized_pool_resource& Pool() {
     // Never destroyed: Bullet objects in statics may be freed after it would be.
-    static auto* pool = new std::pmr::synchronized_pool_resource();
+    static auto* pool = new compat::synchronized_pool_resource();
     return *pool;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/physics/world/WorldState.h"
 
-#include <bit>
+#include "engine/core/Compat.h"
 
 namespace engine::physics_detail {
 
@@ -37,7 +37,7 @@ JointParams WorldState::Snapshot(const ConfigurableJoint& j) {
 JointBits WorldState::Bits(const ConfigurableJoint& j) {
     JointBits bits{};
     std::size_t n = 0;
-    const auto put = [&](float f) { bits[n++] = std::bit_cast<uint32_t>(f); };
+    const auto put = [&](float f) { bits[n++] = compat::bit_cast<uint32_t>(f); };
     for (const Vector3* v : {&j.anchor, &j.connectedAnchor, &j.axis, &j.secondaryAxis}) {
         put(v->x);
         put(v->y);

@@ -42,7 +42,7 @@ TEST_F(SearchUtilsTest, FindsByExactNameDepthFirst) {
 TEST_F(SearchUtilsTest, SkipsInactiveObjects) {
     EXPECT_EQ(SearchUtils::LFirstOrDefault<Marker>(root->transform(), "Hidden"), nullptr);
     EXPECT_FALSE(SearchUtils::LAny<Marker>(root->transform(), "Hidden"));
-    EXPECT_TRUE(std::ranges::empty(SearchUtils::LWhere<Marker>(root->transform(), "Hidden")));
+    EXPECT_TRUE(SearchUtils::LWhere<Marker>(root->transform(), "Hidden").empty());
 }
 
 }  // namespace
