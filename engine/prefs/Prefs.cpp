@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -132,7 +132,7 @@ std::string ReadOnlyUri(const std::filesystem::path& file, bool hasLog) {
 }
 
 bool SameFloat(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return compat::bit_cast<std::uint32_t>(a) == compat::bit_cast<std::uint32_t>(b);
 }
 
 }  // namespace

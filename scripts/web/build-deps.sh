@@ -163,9 +163,10 @@ build_Bullet() {
   local libs=(LinearMath BulletCollision BulletDynamics) lib
   (cd "$1/src" && find "${libs[@]}" -name '*.cpp' | sort) >"$2/sources"
   (cd "$1/src" && find "${libs[@]}" -type d) | (cd "$2" && xargs mkdir -p)
-  # Float, as Debian's native libbullet; NDEBUG as its release build.
+  # Float, as Debian's native libbullet; NDEBUG as its release build; WebAssembly's exceptions, as
+  # the game (the two kinds do not link together).
   step Bullet "compiling $(wc -l <"$2/sources") files" xargs -a "$2/sources" -P "$jobs" -I{} \
-    em++ -O2 -fexceptions -DNDEBUG -I"$1/src" -c "$1/src/{}" -o "$2/{}.o"
+    em++ -O2 -fwasm-exceptions -DNDEBUG -I"$1/src" -c "$1/src/{}" -o "$2/{}.o"
   for lib in "${libs[@]}"; do
     step Bullet "archiving lib$lib.a" archive "$prefix/lib/lib$lib.a" "$2/$lib"
   done

@@ -88,6 +88,6 @@ int main() try {
 }
 EOF
 
-em++ -O2 -fexceptions -I"$prefix/include" -I"$prefix/include/SDL2" -I"$prefix/include/bullet" \
+em++ -O2 -fwasm-exceptions -I"$prefix/include" -I"$prefix/include/SDL2" -I"$prefix/include/bullet" \
   "$tmp/check.cpp" "$prefix"/lib/*.a -o "$tmp/check.js"
 node --no-experimental-fetch "$tmp/check.js"
