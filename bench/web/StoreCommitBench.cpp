@@ -1,7 +1,8 @@
 // The store's cost on the web, where the main thread writes between frames: ten minutes of play's
-// write pattern (every frame a paid hit's two balance writes, a purchase's few keys now and then),
-// submitted every frame to a store on the in-memory file system the page keeps in IndexedDB, beside
-// the same frames on a store that never writes. Prints the time a second of play spends in each.
+// write pattern (every frame a paid hit's two balance writes, a purchase's few keys now and then) on
+// a store on the in-memory file system the page keeps in IndexedDB, beside the same frames on a store
+// that never writes. The frames run faster than real time, so the file is written at a frame a
+// second, as the store does at the game's pace. Prints the time a second of play spends in each.
 // Run under node: node --no-experimental-fetch store-commit-bench.js
 #include <chrono>
 #include <cstdio>
@@ -32,7 +33,7 @@ double Play(engine::Prefs& prefs) {
             prefs.SetInt("addPeopleLeve1", frame / 900);
             prefs.SetInt("RemoteLeftMidPoint", frame / 900 % 8);
         }
-        prefs.Submit();
+        if (frame % kFramesPerSecond == kFramesPerSecond - 1) prefs.Submit();
         spent += Clock::now() - start;
     }
     const auto start = Clock::now();
@@ -47,7 +48,8 @@ int main() {
     for (int run = 0; run < 3; ++run) {
         auto memory = engine::Prefs::InMemory();
         const double baseline = Play(*memory);
-        auto file = engine::Prefs::Open("/save-" + std::to_string(run));
+        auto file = engine::Prefs::Open("/save-" + std::to_string(run), engine::Prefs::Writer::Caller,
+                                        std::chrono::milliseconds(0));
         int writes = 0;
         file->SetOnWritten([&] { ++writes; });
         const double onFile = Play(*file);

@@ -388,8 +388,13 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         // checkpoints and log restarts, which never corrupts the file on a power cut. The sync thread
         // syncs the log once a second on top, so a power cut loses at most about that second.
         // Before the log makes the file: the page size is set for good when the first page is written.
+        // Where the caller writes (the web), the folder is copied whole, file by file, after each
+        // write: a rollback journal is gone by then, so only the small file itself is copied, not a
+        // log of up to half a megabyte and its index every second.
         rc = fresh ? Exec(db_, "PRAGMA page_size=1024") : SQLITE_OK;
-        if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA journal_mode=WAL");
+        if (rc == SQLITE_OK)
+            rc = Exec(db_, writerKind_ == Writer::Caller ? "PRAGMA journal_mode=DELETE"
+                                                         : "PRAGMA journal_mode=WAL");
         if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=NORMAL");
         if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA journal_size_limit=1048576");
         int pageSize = 0;

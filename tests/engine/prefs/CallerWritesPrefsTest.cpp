@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/prefs/Prefs.h"
 
@@ -34,8 +35,22 @@ class CallerWritesPrefsTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // What another process reading the file would find now.
-    int OnDisk(const char* key) const { return Prefs::Open(dir_)->GetInt(key, -1); }
+    // What another process reading the file would find now; a plain read-only look, so it leaves the
+    // file as it was.
+    int OnDisk(const char* key) const {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        int value = -1;
+        if (sqlite3_open_v2((dir_ / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return value;
+    }
 
     fs::path dir_;
 };
@@ -75,22 +90,29 @@ TEST_F(CallerWritesPrefsTest, SubmitWritesAtMostOnceAnIntervalAndCommitAlways) {
     EXPECT_EQ(written, 2);
 }
 
-TEST_F(CallerWritesPrefsTest, EverySubmitPastTheIntervalWritesWhatChanged) {
+// The web copies the folder after every write: what it finds then is the save alone, a small file.
+TEST_F(CallerWritesPrefsTest, EverySubmitPastTheIntervalWritesWhatChangedAndLeavesTheFileAlone) {
     auto prefs = Prefs::Open(dir_, Prefs::Writer::Caller, 0ms);
     int written = 0;
-    prefs->SetOnWritten([&] { ++written; });
-    for (int frame = 0; frame < 5; ++frame) {
+    prefs->SetOnWritten([&] {
+        ++written;
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir_)) files.push_back(entry.path().filename());
+        EXPECT_EQ(files, std::vector<std::string>{"prefs.db"});
+    });
+    for (int frame = 0; frame < 200; ++frame) {
         prefs->SetInt("frame", frame);
+        prefs->SetString("Data", std::string(300, char('a' + frame % 26)));
         prefs->Submit();
         EXPECT_EQ(OnDisk("frame"), frame);
     }
-    EXPECT_EQ(written, 5);
+    EXPECT_EQ(written, 200);
+    EXPECT_LE(fs::file_size(dir_ / "prefs.db"), 8u * 1024);
     prefs->DeleteAll();
     prefs->SetInt("kept", 1);
     prefs->Submit();
-    auto other = Prefs::Open(dir_);
-    EXPECT_FALSE(other->HasKey("frame"));
-    EXPECT_EQ(other->GetInt("kept", 0), 1);
+    EXPECT_EQ(OnDisk("frame"), -1);
+    EXPECT_EQ(OnDisk("kept"), 1);
 }
 
 TEST_F(CallerWritesPrefsTest, AFailedWriteStaysPendingSaysNothingWrittenAndIsRetried) {
