@@ -53,9 +53,10 @@ int main() {
         int writes = 0;
         file->SetOnWritten([&] { ++writes; });
         const double onFile = Play(*file);
-        std::printf("run %d: store on file %.3f ms per second of play (%d writes), in memory %.3f ms; "
-                    "the writes cost %.3f ms per second of play\n",
-                    run, onFile * 1000 / kSeconds, writes, baseline * 1000 / kSeconds,
-                    (onFile - baseline) * 1000 / kSeconds);
+        std::printf(
+            "run %d: store on file %.3f ms per second of play (%d writes), in memory %.3f ms; "
+            "the writes cost %.3f ms per second of play\n",
+            run, onFile * 1000 / kSeconds, writes, baseline * 1000 / kSeconds,
+            (onFile - baseline) * 1000 / kSeconds);
     }
 }

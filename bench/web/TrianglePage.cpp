@@ -1,7 +1,7 @@
 // The baseline of the page's frame rate: one triangle a frame through the same SDL window and
 // WebGL2 context the game uses, nothing else.
-#include <SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL.h>
 #include <emscripten.h>
 
 namespace {
