@@ -26,7 +26,14 @@ TYPES = {
 }
 
 
+class Server(http.server.ThreadingHTTPServer):
+    # A page load asks for a dozen files at once, and a service worker's install as many again: the
+    # default backlog of 5 refuses some of them.
+    request_queue_size = 128
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
     isolated = False
 
@@ -60,8 +67,7 @@ def main():
         return 2
     handler = type("SiteHandler", (Handler,), {"isolated": args.threads})
     try:
-        server = http.server.ThreadingHTTPServer(
-            ("127.0.0.1", args.port), functools.partial(handler, directory=args.root))
+        server = Server(("127.0.0.1", args.port), functools.partial(handler, directory=args.root))
     except OSError as error:
         print(f"serve: cannot listen on 127.0.0.1:{args.port}: {error.strerror}", file=sys.stderr)
         return 1

@@ -5,7 +5,7 @@
 # and writes docs/screenshot-web.png. Needs Debian's chromium (or CHROMIUM=path) and npm.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-site="$(realpath "${1:-$root/build-web/site}")"
+site="$(realpath -m "${1:-$root/build-web/site}")"
 if [[ ! -f "$site/ragdoll-arena.wasm" || ! -f "$site/index.html" ]]; then
   echo "test-browser: no web build in $site (scripts/web/build.sh makes one)" >&2
   exit 2
@@ -13,7 +13,8 @@ fi
 command -v "${CHROMIUM:-chromium}" >/dev/null || { echo "test-browser: no chromium (apt-get install chromium, or set CHROMIUM)" >&2; exit 2; }
 
 tests="$root/tests/web"
-if [[ ! -d "$tests/node_modules/playwright-core" ]]; then
+# Again when the lock file changed since the last install.
+if [[ ! "$tests/node_modules/.package-lock.json" -nt "$tests/package-lock.json" ]]; then
   (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 

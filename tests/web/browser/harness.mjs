@@ -69,10 +69,21 @@ export async function until(what, check, timeout = patience) {
   }
 }
 
-export function gameStarted(page) {
-  return page.waitForFunction(() => window.raTimings && window.raTimings.firstFrame !== null, null, {
-    timeout: patience,
-  });
+// Waits for the first frame; fails as soon as the page shows its message instead.
+export async function gameStarted(page) {
+  const where = () => page.evaluate(() => ({
+    problem: document.getElementById("problem").hidden ? null : document.getElementById("problem-text").textContent,
+    loading: document.getElementById("loading-text").textContent,
+    running: Boolean(window.Module?.calledRun),
+  }));
+  try {
+    await page.waitForFunction(() => window.raTimings?.firstFrame !== null ||
+      !document.getElementById("problem").hidden, null, { timeout: patience });
+  } catch (error) {
+    throw new Error(`the game drew no frame: ${JSON.stringify(await where().catch(() => ({})))}`, { cause: error });
+  }
+  const { problem } = await where();
+  if (problem) throw new Error(`the page says: ${problem}`);
 }
 
 // Opens the game (by default without the service worker) and waits for its first frame.

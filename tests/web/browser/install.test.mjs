@@ -98,12 +98,17 @@ test("a new build replaces the cached one", async (t) => {
   await workerReady(page);
   assert.deepEqual(await cacheNames(page), ["ragdoll-arena-first"]);
 
+  // Browsers look for a new worker on their own schedule (after navigations, at most daily
+  // otherwise); the test asks at once.
   deploy(root, "second", "second build");
-  await page.reload();
-  await gameStarted(page);
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
   await until("the second build's cache alone", async () =>
     (await cacheNames(page)).join() === "ragdoll-arena-second");
-  const style = await page.evaluate(async () => (await caches.match("page.css")).text());
+  // Offline, only the new cache can have it.
+  await page.context().setOffline(true);
+  await page.reload();
+  await gameStarted(page);
+  const style = await page.evaluate(async () => (await fetch("page.css")).text());
   assert.match(style, /second build/);
   assert.deepEqual(problems, []);
 });

@@ -21,11 +21,10 @@ const BALANCE = "UI/MoneyCounter/MoneyCount";
 const ADD = "UI/UpgradePanel/Add";
 const GEAR = "UI/SettingBtn";
 const SOUND = "UI/SettingBtn/S-On-OFF";
-const BODY = "Character/Hips";
+const BODY = "Character/Hips/Spine";
 
-// Records every frame from now on, until the tap weapon has come out and gone back in (or the
-// game has run 600 frames): the balance's text and where the weapon struck. The worker hits on
-// its own as well, so what counts is a payment while the tap's weapon is out.
+// Records every frame from now on, until the tap weapon has come out and gone back in (or 120
+// frames have gone by): the balance's text and how far from the body the weapon struck.
 function recordTap(page) {
   return page.evaluate(([balance, body]) => {
     window.tapFrames = new Promise((resolve) => {
@@ -35,12 +34,12 @@ function recordTap(page) {
         const weapon = dump.prefs.find((p) => p.key === "Nowbuttton")?.value ?? "BaseballBit";
         const out = dump.objects.find((o) => o.path === `Services/Pool${weapon}/${weapon}` && o.active);
         const swing = out?.components.find((c) => c.offset);
-        const hips = dump.objects.find((o) => o.path === body).position;
-        const struck = out && swing ? Math.hypot(...out.position.map((v, i) => v + swing.offset[i] - hips[i])) : null;
+        const at = dump.objects.find((o) => o.path === body).position;
+        const struck = out && swing ? Math.hypot(...out.position.map((v, i) => v + swing.offset[i] - at[i])) : null;
         const money = dump.objects.find((o) => o.path === balance).components.find((c) => c.type === "Text").text;
-        frames.push({ frame: dump.frame, money, struck });
+        frames.push({ money, struck });
         const done = frames.some((f) => f.struck !== null) && struck === null;
-        if (done || frames.length >= 600) resolve(frames);
+        if (done || frames.length >= 120) resolve(frames);
         else requestAnimationFrame(step);
       };
       requestAnimationFrame(step);
@@ -48,16 +47,22 @@ function recordTap(page) {
   }, [BALANCE, BODY]);
 }
 
+// The worker hits on its own as well, so what counts is a payment while the tap's weapon is out.
+// The body swings when hit and may have moved on by the time the tap lands: a player taps again.
 async function tapPays(page, tap) {
-  await recordTap(page);
-  await tap(BODY);
-  const frames = await page.evaluate(() => window.tapFrames);
-  const first = frames.findIndex((f) => f.struck !== null);
-  assert.ok(first >= 0, "the tap brought out no weapon");
-  const distance = Math.min(...frames.filter((f) => f.struck !== null).map((f) => f.struck));
-  assert.ok(distance < 0.6, `the weapon struck ${distance.toFixed(2)} m from the character`);
-  const before = frames[Math.max(0, first - 1)].money;
-  assert.notEqual(frames.at(-1).money, before, "the balance did not move while the weapon was out");
+  for (let attempt = 1; ; ++attempt) {
+    await recordTap(page);
+    await tap(BODY);
+    const frames = await page.evaluate(() => window.tapFrames);
+    const first = frames.findIndex((f) => f.struck !== null);
+    if (first < 0 && attempt < 3) continue;
+    assert.ok(first >= 0, `${attempt} taps on the character brought out no weapon`);
+    const distance = Math.min(...frames.filter((f) => f.struck !== null).map((f) => f.struck));
+    assert.ok(distance < 0.6, `the weapon struck ${distance.toFixed(2)} m from the character`);
+    const before = frames[Math.max(0, first - 1)].money;
+    assert.notEqual(frames.at(-1).money, before, "the balance did not move while the weapon was out");
+    return;
+  }
 }
 
 // Money for shopping: the developer key G (with ?dev) adds plenty.
