@@ -26,28 +26,44 @@
     if (!started) showProblem(`Something went wrong while starting: ${event.message || "unknown error"}.`);
   });
 
-  // Loading: the data file is most of the download; the rest of the bar is what is left to set up.
-  let downloaded = 0;
-  let dependencies = 0;
-  let dependenciesLeft = 0;
+  // Loading: the bar counts the bytes of the code and of the data. Emscripten reports the data's
+  // download only, so the page fetches the code itself, compiling it as it arrives.
+  const code = { loaded: 0, total: 0 };
+  const data = { loaded: 0, total: 0 };
+  let starting = false;
   function showProgress() {
-    const prepared = dependencies ? (dependencies - dependenciesLeft) / dependencies : 0;
-    $("loading-fill").style.width = `${(100 * (0.85 * downloaded + 0.15 * prepared)).toFixed(1)}%`;
+    const total = code.total + data.total;
+    const share = total ? Math.min(1, (code.loaded + data.loaded) / total) : 0;
+    $("loading-fill").style.width = `${(100 * share).toFixed(1)}%`;
+    $("loading-text").textContent = starting ? "Starting…" : `Loading… ${Math.floor(100 * share)}%`;
   }
   function setStatus(text) {
     const numbers = /\((\d+)\/(\d+)\)/.exec(text);
-    if (numbers && Number(numbers[2]) > 0) {
-      downloaded = Math.min(1, Number(numbers[1]) / Number(numbers[2]));
-      $("loading-text").textContent = `Loading… ${Math.floor(100 * downloaded)}%`;
-    } else if (!/^Downloading/.test(text)) {
-      $("loading-text").textContent = "Starting…";
-    }
+    if (numbers) [data.loaded, data.total] = [Number(numbers[1]), Number(numbers[2])];
+    // "Running..." once everything is in, then "" as the game's main starts.
+    if (!text || /^Running/.test(text)) starting = true;
     showProgress();
   }
-  function monitorRunDependencies(left) {
-    dependencies = Math.max(dependencies, left);
-    dependenciesLeft = left;
-    showProgress();
+  function instantiateWasm(imports, receive) {
+    fetch("ragdoll-arena.wasm", { credentials: "same-origin" })
+      .then((response) => {
+        if (!response.ok) throw new Error(`HTTP ${response.status}`);
+        // A compressed transfer's length is not the length of what the stream gives.
+        const length = response.headers.get("Content-Encoding") ? 0 : Number(response.headers.get("Content-Length"));
+        code.total = length || 0;
+        const counted = response.body.pipeThrough(new TransformStream({
+          transform(chunk, controller) {
+            if (code.total) code.loaded += chunk.byteLength;
+            showProgress();
+            controller.enqueue(chunk);
+          },
+        }));
+        return WebAssembly.instantiateStreaming(
+          new Response(counted, { headers: { "Content-Type": "application/wasm" } }), imports);
+      })
+      .then((result) => receive(result.instance, result.module))
+      .catch((error) => showProblem(`The game's code did not load (${error.message}). Check the connection and try again.`));
+    return {};
   }
 
   // The save: /save lives in IndexedDB. Syncs never overlap; one asked for while another runs
@@ -174,8 +190,9 @@
     arguments: params.has("dev") ? ["--dev"] : [],
     preRun: [mountSave],
     setStatus,
-    monitorRunDependencies,
+    instantiateWasm,
     onAbort: (what) => showProblem(`The game stopped: ${what || "unknown error"}.`),
+    raFailed: (status) => showProblem(`The game could not start (status ${status}); the browser's console says why.`),
     raSaveWritten: () => {
       syncSave();
     },

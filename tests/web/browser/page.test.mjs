@@ -2,7 +2,7 @@
 // button, and a readable message when the game cannot run.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { launch, openGame, patience, portrait, site, watchProblems } from "./harness.mjs";
+import { launch, openGame, patience, portrait, site, until, watchProblems } from "./harness.mjs";
 import { find, state, waitFor } from "./game.mjs";
 
 let browser;
@@ -83,6 +83,31 @@ test("the page starts the game cleanly: no error, the arena drawn, the first fra
   assert.deepEqual(problems, []);
 });
 
+test("the loading bar fills as the game downloads and goes at the first frame", async (t) => {
+  const page = await (await fresh(t)).newPage();
+  const problems = watchProblems(page);
+  // A slow line, so the download takes a few seconds.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions",
+    { offline: false, latency: 20, downloadThroughput: 2e6, uploadThroughput: 2e6 });
+  await page.goto(new URL("?nosw", site).href, { waitUntil: "domcontentloaded" });
+  const widths = [];
+  await until("the first frame", async () => {
+    const { width, drawn } = await page.evaluate(() => ({
+      width: parseFloat(document.getElementById("loading-fill").style.width) || 0,
+      drawn: window.raTimings.firstFrame !== null,
+    }));
+    if (!drawn) widths.push(width);
+    return drawn;
+  });
+  assert.ok(widths.some((w) => w > 10 && w < 90), `no step between: ${widths}`);
+  assert.ok(widths.at(-1) >= 95, `the bar ended at ${widths.at(-1)}%`);
+  assert.deepEqual(widths, [...widths].sort((a, b) => a - b), "the bar went back");
+  assert.ok(await page.locator("#loading").isHidden());
+  assert.deepEqual(problems, []);
+});
+
 test("?dev starts the game with its developer tools", async (t) => {
   const { page, problems } = await openGame(await fresh(t), "?nosw&dev");
   await waitFor(page, "the frame-rate text", (dump) => find(dump, "UI/FPS").active);
@@ -128,10 +153,12 @@ test("the page says what is wrong instead of staying blank", async (t) => {
           return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
         };
       })],
-    ["when the module's script is missing", /did not load/, (page) =>
+    ["when the module's script is missing", /files did not load/, (page) =>
       page.route("**/ragdoll-arena.js", (route) => route.fulfill({ status: 404 }))],
-    ["when the module's code is missing", /stopped/, (page) =>
+    ["when the module's code is missing", /code did not load \(HTTP 404\)/, (page) =>
       page.route("**/ragdoll-arena.wasm", (route) => route.fulfill({ status: 404 }))],
+    ["when the module's data is missing", /went wrong/, (page) =>
+      page.route("**/ragdoll-arena.data", (route) => route.fulfill({ status: 404 }))],
   ];
   for (const [name, message, breakIt] of cases) {
     await t.test(name, async (t) => {
