@@ -3,6 +3,7 @@
 // RA_WEB_URL.
 import { chromium } from "playwright-core";
 import { execFileSync } from "node:child_process";
+import { after, before } from "node:test";
 
 export const site = process.env.RA_WEB_URL;
 if (!site) throw new Error("RA_WEB_URL is not set: run the browser tests through scripts/web/test-browser.sh");
@@ -47,6 +48,21 @@ export const phone = {
   hasTouch: true,
   isMobile: true,
 };
+
+// One browser for a test file; the function returned gives each test a fresh context of its own
+// (its own storage, so a fresh save), closed when the test ends.
+export function browserPerFile() {
+  let browser;
+  before(async () => {
+    browser = await launch();
+  });
+  after(() => browser?.close());
+  return async (t, options = portrait) => {
+    const context = await browser.newContext(options);
+    t.after(() => context.close());
+    return context;
+  };
+}
 
 // Every console error and uncaught page error, as lines, for a test to expect none.
 export function watchProblems(page) {

@@ -1,6 +1,6 @@
 // The page as an installed app: a manifest and icons Chrome accepts, a game that starts offline
 // after one visit, and a new build that replaces the cached one.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -8,19 +8,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
-import { gameStarted, launch, openGame, patience, portrait, until, watchProblems } from "./harness.mjs";
+import { browserPerFile, gameStarted, openGame, patience, until, watchProblems } from "./harness.mjs";
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(() => browser?.close());
-
-async function fresh(t) {
-  const context = await browser.newContext(portrait);
-  t.after(() => context.close());
-  return context;
-}
+const fresh = browserPerFile();
 
 // Once activated, the worker has everything cached and answers the page's requests.
 function workerReady(page) {

@@ -1,21 +1,11 @@
-// The page around the game: a clean start, the developer flag, pausing with the tab and the back
-// button, and a readable message when the game cannot run.
-import { after, before, test } from "node:test";
+// The page around the game: a clean start, the loading bar, the developer flag, pausing with the tab
+// and the back button, and a readable message when the game cannot run.
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launch, openGame, patience, portrait, site, until, watchProblems } from "./harness.mjs";
+import { browserPerFile, openGame, patience, site, until, watchProblems } from "./harness.mjs";
 import { find, state, waitFor } from "./game.mjs";
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(() => browser?.close());
-
-async function fresh(t, options = portrait) {
-  const context = await browser.newContext(options);
-  t.after(() => context.close());
-  return context;
-}
+const fresh = browserPerFile();
 
 // How many colours (to 4 bits a channel) a PNG has, and the share of the commonest; the page
 // decodes it, so no image library is needed here.

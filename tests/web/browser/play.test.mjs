@@ -1,21 +1,11 @@
 // Playing in the page as a player would, with the mouse and on a phone's touch screen: taps pay,
 // Add buys, the settings switch the sound off, and a reload brings all of it back from the save.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { gameStarted, launch, openGame, phone, portrait } from "./harness.mjs";
+import { browserPerFile, gameStarted, openGame, phone } from "./harness.mjs";
 import { click, component, pref, state, text, touch, waitFor, workers } from "./game.mjs";
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(() => browser?.close());
-
-async function fresh(t, options = portrait) {
-  const context = await browser.newContext(options);
-  t.after(() => context.close());
-  return context;
-}
+const fresh = browserPerFile();
 
 const BALANCE = "UI/MoneyCounter/MoneyCount";
 const ADD = "UI/UpgradePanel/Add";
