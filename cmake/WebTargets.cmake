@@ -2,7 +2,9 @@
 # machine's own files: `node --no-experimental-fetch ragdoll-arena.js --headless ...`. The page's
 # module (site/ragdoll-arena.js, .wasm, .data) runs the windowed game in a canvas, beside the
 # page's own files from app/web.
-set(RA_WEB_SITE "${CMAKE_SOURCE_DIR}/build-web/site" CACHE PATH "Where the page is put together")
+# Inside the build tree, so the module is linked to a relative path: emcc writes the path of the data
+# file into the module's loader, and no path of this machine belongs in what a browser runs.
+set(RA_WEB_SITE "${CMAKE_BINARY_DIR}/site")
 
 target_link_options(ragdoll-arena PRIVATE
   -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
