@@ -17,8 +17,7 @@ prefix="$deps/prefix"
 logs="$deps/logs"
 jobs=$(nproc)
 src_pkgs=(libsdl2 libsdl2-mixer bullet sqlite3)
-# The installed node may not be Debian's; emcc needs Debian's acorn.
-export NODE_PATH=/usr/share/nodejs
+source "$root/scripts/web/env.sh"
 
 say() { printf 'web deps: %s\n' "$*" >&2; }
 die() {

@@ -4,7 +4,7 @@
 # SDL and its mixer start. Prints the box's height; exits non-zero on the first thing that fails.
 set -euo pipefail
 prefix="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build-web/deps/prefix"
-export NODE_PATH=/usr/share/nodejs
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
