@@ -54,7 +54,8 @@ class Task {
         compat::suspend_always await_transform(NextFrame);
         compat::suspend_always await_transform(WaitUntil wait);
 
-        // Frames come from a pool of reused blocks: game handlers start short tasks all the time.
+        // Frames come from a pool of reused blocks (the heap where the library has no pools): game
+        // handlers start short tasks all the time.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
     };
