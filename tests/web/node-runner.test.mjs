@@ -1,10 +1,11 @@
 // The headless runner built for node against itself and against the native build: the same seed and
-// script give the same dump, and a seeded run earns, prices and stores exactly what the native one does.
-// Physics may differ (other floating-point code); how much is printed, not asserted.
+// script give the same dump, a seeded run earns, prices and stores exactly what the native one does, and
+// a damaged save is moved aside. Physics may differ (other floating-point code); how much is printed,
+// not asserted.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -85,4 +86,26 @@ test("a seeded 600 s run under node earns, prices and stores what the native run
     const { values, largest } = physicsDifference(w, n);
     console.log(`${moment} (frame ${w.frame}): ${values} physics values differ, the largest by ${largest}`);
   }
+});
+
+// The store's own code decides what a damaged save is, on the web as on the desktop.
+test("a damaged save is moved aside under node and the game starts fresh", () => {
+  const run = (work) => {
+    const result = spawnSync(process.execPath, ["--no-experimental-fetch", nodeGame, "--headless", "--frames", "30",
+      "--seed", "7", "--data-dir", "data", "--dump-state", "final.json"], { cwd: work, encoding: "utf8" });
+    assert.equal(result.status, 0, result.stderr);
+    return { stderr: result.stderr, prefs: JSON.parse(readFileSync(join(work, "final.json"), "utf8")).prefs };
+  };
+  const fresh = withFolder(run);
+  withFolder((work) => {
+    const junk = "this is no save ".repeat(100);
+    mkdirSync(join(work, "data"));
+    writeFileSync(join(work, "data/prefs.db"), junk);
+    const { stderr, prefs } = run(work);
+    assert.match(stderr, /is damaged or not a preferences store .*moved aside to .*prefs\.db\.damaged-/);
+    const aside = readdirSync(join(work, "data")).filter((name) => name.startsWith("prefs.db.damaged-"));
+    assert.equal(aside.length, 1);
+    assert.equal(readFileSync(join(work, "data", aside[0]), "utf8"), junk);
+    assert.deepEqual(prefs, fresh.prefs);
+  });
 });

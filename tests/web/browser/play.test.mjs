@@ -12,6 +12,8 @@ const ADD = "UI/UpgradePanel/Add";
 const GEAR = "UI/SettingBtn";
 const SOUND = "UI/SettingBtn/S-On-OFF";
 const BODY = "Character/Hips/Spine";
+const AXE = "UI/WeaponBar/Axe";
+const AXE_KEY = "Axe";
 
 // Records every frame from now on, until the tap weapon has come out and gone back in (or 120
 // frames have gone by): the balance's text and how far from the body the weapon struck.
@@ -102,10 +104,17 @@ test("the gear folds out the toggles and the sound toggle turns sound off", asyn
   assert.deepEqual(problems, []);
 });
 
-test("a reload brings back the balance, the workers and the toggles", async (t) => {
+test("a reload brings back the balance, the workers, the weapon chosen and the toggles", async (t) => {
   const context = await fresh(t);
   const { page, problems } = await openGame(context, "?nosw&dev");
   await addBuys(page, mouse(page));
+  // The developer key P puts the weapons on sale; the axe is bought, then picked.
+  await page.keyboard.press("p");
+  await waitFor(page, "the axe on sale", (dump) => pref(dump, AXE_KEY) === 2);
+  await click(page, AXE);
+  await waitFor(page, "the axe bought", (dump) => pref(dump, AXE_KEY) === 3);
+  if (pref(await state(page), "Nowbuttton") !== AXE_KEY) await click(page, AXE);
+  await waitFor(page, "the axe chosen", (dump) => pref(dump, "Nowbuttton") === AXE_KEY);
   await click(page, GEAR);
   await waitFor(page, "the toggles", (dump) => component(dump, GEAR, "SettingBtn").isShow);
   await click(page, SOUND);
@@ -128,5 +137,7 @@ test("a reload brings back the balance, the workers and the toggles", async (t) 
   assert.equal(pref(restored, "sound"), 0);
   assert.equal(component(restored, SOUND, "Image").sprite, "setting_sound_off");
   assert.equal(pref(restored, "vibrator"), pref(saved, "vibrator"));
+  assert.equal(pref(restored, AXE_KEY), 3);
+  assert.equal(pref(restored, "Nowbuttton"), AXE_KEY);
   assert.deepEqual(problems, []);
 });
