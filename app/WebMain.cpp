@@ -11,7 +11,10 @@
 #include "app/Options.h"
 #include "app/Window.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/LogOutput.h"
+#include "engine/core/Scene.h"
+#include "engine/input/ScreenLocator.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Assets.h"
 #include "engine/prefs/Prefs.h"
@@ -58,6 +61,27 @@ EMSCRIPTEN_KEEPALIVE void ra_web_resume(const char* why) {
     game->engine().Get<engine::AppLifecycle>().Resume(why ? why : "");
     game->Rest();  // the time away is no frame of play
     emscripten_resume_main_loop();
+}
+
+// Where an object is in the canvas, in its pixels from the top left: an interface element's centre,
+// or a world object as the main camera sees it; "null" for an object not there or not on screen. For
+// the page's tests, which tap and click as a player would. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ra_web_canvas_point(const char* path) {
+    static std::string text;
+    text = "null";
+    engine::GameObject* object = game && path ? game->engine().scene().Find(path) : nullptr;
+    if (!object) return text.c_str();
+    auto point = engine::ScreenLocator::Find(engine::ScreenLocator::Kind::UiElement, game->engine(), *object);
+    if (!point)
+        point =
+            engine::ScreenLocator::Find(engine::ScreenLocator::Kind::WorldObject, game->engine(), *object);
+    if (!point) return text.c_str();
+    // The game's screen has its origin at the bottom left of the letterboxed area.
+    const app::Letterbox& box = game->letterbox();
+    const float x = float(box.x) + point->x;
+    const float y = float(box.surfaceHeight) - (float(box.y) + point->y);
+    text = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
+    return text.c_str();
 }
 
 // The state as the headless runner dumps it, for the page's tests. Valid until the next call.

@@ -72,6 +72,7 @@ class WindowedGame::Impl {
     bool Step();
     void Rest() { last_ = Clock::now(); }
     engine::Engine& engine() { return *engine_; }
+    const Letterbox& letterbox() const { return pointers_->letterbox(); }
 
   private:
     int Open();
@@ -399,6 +400,10 @@ void WindowedGame::Rest() {
 
 engine::Engine& WindowedGame::engine() {
     return impl_->engine();
+}
+
+const Letterbox& WindowedGame::letterbox() const {
+    return impl_->letterbox();
 }
 
 int RunWindowed(const Options& options, const std::filesystem::path& assets) {

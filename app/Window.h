@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Options.h"
+#include "app/PointerMap.h"
 
 namespace engine {
 class Engine;
@@ -30,6 +31,8 @@ class WindowedGame {
     void Rest();
 
     engine::Engine& engine();
+    // Where the game's screen sits in the window's drawable surface.
+    const Letterbox& letterbox() const;
 
   private:
     class Impl;

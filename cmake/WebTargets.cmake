@@ -16,7 +16,7 @@ set_target_properties(ragdoll-arena-page PROPERTIES
   OUTPUT_NAME ragdoll-arena RUNTIME_OUTPUT_DIRECTORY ${RA_WEB_SITE} LINK_DEPENDS "${RA_ASSET_FILES}")
 target_link_options(ragdoll-arena-page PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_ra_web_pause,_ra_web_resume,_ra_web_state
+  -sEXPORTED_FUNCTIONS=_main,_ra_web_pause,_ra_web_resume,_ra_web_state,_ra_web_canvas_point
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   # SDL's audio resumes its context on the first gesture with these (a file: their names start
