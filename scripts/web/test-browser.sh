@@ -21,7 +21,8 @@ fi
 log="$(mktemp)"
 python3 "$root/scripts/web/serve.py" --port 0 --root "$site" >"$log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$log"' EXIT
+# The server ends on SIGTERM; its status is not the tests'.
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$log"' EXIT
 url=""
 for _ in $(seq 100); do
   url="$(grep -o 'http://[^ ]*' "$log" || true)"
