@@ -1,20 +1,11 @@
 // The page in Chromium (WebGL2 through SwiftShader) beside a bare triangle page in the same run:
 // time from navigation to the first drawn frame, and frames per second over a stretch of play.
 // Usage: node bench/web/measure.mjs GAME_URL TRIANGLE_URL [RUNS]
-import { createRequire } from "node:module";
-import { execFileSync } from "node:child_process";
-
-const require = createRequire(new URL("../../tests/web/package.json", import.meta.url));
-const { chromium } = require("playwright-core");
+import { launch } from "../../tests/web/browser/chromium.mjs";
 
 const [gameUrl, triangleUrl, runsText = "3"] = process.argv.slice(2);
 const runs = Number(runsText);
-const executablePath = process.env.CHROMIUM ?? execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
-const browser = await chromium.launch({
-  executablePath,
-  args: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"],
-});
+const browser = await launch();
 
 // Frames the page has drawn so far: the game's frame count from its state, the triangle's counter.
 const framesOf = {

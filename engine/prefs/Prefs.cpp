@@ -157,11 +157,8 @@ Prefs::~Prefs() {
 }
 
 void Prefs::StartWriters() {
-    if (writerKind_ == Writer::Caller) {
-        // SQLite folds the log itself as it commits; the caller decides when the folder is kept.
-        callerWrites_ = true;
-        return;
-    }
+    // Submit and Commit write themselves; the caller decides when the folder is kept.
+    if (writerKind_ == Writer::Caller) return;
     // The log exists once the file is open in WAL mode; without it the checkpoints still sync.
     walFd_ = ::open(WithSuffix(file_, "-wal").c_str(), O_RDONLY | O_CLOEXEC);
     // Without a second connection the writer folds the log as it commits, as SQLite does by itself.
@@ -714,7 +711,7 @@ void Prefs::Submit() {
         ClearDirty();  // nowhere to write to
         return;
     }
-    if (callerWrites_) {
+    if (CallerWrites()) {
         if (std::chrono::steady_clock::now() >= nextCallerWrite_) WriteOnCaller();
         Report();
         return;
@@ -744,7 +741,7 @@ bool Prefs::Commit() {
         return !reopen_;  // in memory by design is no failure; waiting for room is
     }
     bool ok = true;
-    if (callerWrites_) {
+    if (CallerWrites()) {
         WriteOnCaller();
         ok = lastOk_ && pending_.Empty();
     } else {

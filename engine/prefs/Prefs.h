@@ -17,6 +17,15 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+namespace prefs_detail {
+// Where there are no threads, the caller writes.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kThreads = false;
+#else
+inline constexpr bool kThreads = true;
+#endif
+}  // namespace prefs_detail
+
 // The preferences store: 32-bit ints, 32-bit floats and strings under string keys.
 // Writes are visible at once. Each frame's changes are handed to a writer thread (Submit), which
 // writes them in one transaction, so frames do not wait for the disk. At most one frame is on its
@@ -42,11 +51,7 @@ class Prefs {
 
     // Who writes to the file: the store's own threads, or the thread that calls Submit and Commit.
     enum class Writer { Threads, Caller };
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    static constexpr Writer kPlatformWriter = Writer::Caller;
-#else
-    static constexpr Writer kPlatformWriter = Writer::Threads;
-#endif
+    static constexpr Writer kPlatformWriter = prefs_detail::kThreads ? Writer::Threads : Writer::Caller;
     // How often Submit writes when the caller writes; Commit always does.
     static constexpr std::chrono::milliseconds kCallerInterval{1000};
 
@@ -88,28 +93,18 @@ class Prefs {
     bool Commit();
 
     // Called on the caller's thread, from Submit or Commit, once a write has reached the file.
-    void SetOnWritten(std::function<void()> onWritten) {
-        onWritten_ = std::move(onWritten);
-    }
+    void SetOnWritten(std::function<void()> onWritten) { onWritten_ = std::move(onWritten); }
 
     // Frames whose Submit waited for the frame before to be written: the disk holding up play.
-    std::uint64_t FramesWaited() const {
-        return framesWaited_;
-    }
+    std::uint64_t FramesWaited() const { return framesWaited_; }
 
     // False for InMemory(), for a store that could not open its file and for a read-only one.
-    bool IsPersistent() const {
-        return db_ != nullptr;
-    }
+    bool IsPersistent() const { return db_ != nullptr; }
     // The file could be read but not written (a read-only file system, folder or file): the values
     // were loaded and the store runs in memory from them.
-    bool IsReadOnly() const {
-        return readOnly_;
-    }
+    bool IsReadOnly() const { return readOnly_; }
     // dataDir/prefs.db, or empty for InMemory().
-    const std::filesystem::path& File() const {
-        return file_;
-    }
+    const std::filesystem::path& File() const { return file_; }
 
   private:
     // Changes on their way to the file: what the writer takes in one transaction.
@@ -146,9 +141,9 @@ class Prefs {
     // A store loaded from a file it could not open for writing (a full disk) tries again, at most
     // once a kReopenInterval unless `now`; once it can, everything in memory is written.
     void TryReopen(bool now);
-    bool Writing() const {
-        return writer_.joinable() || callerWrites_;
-    }
+    // The caller's thread writes: no writer threads, and a file open for writing.
+    bool CallerWrites() const { return writerKind_ == Writer::Caller && db_ != nullptr; }
+    bool Writing() const { return writer_.joinable() || CallerWrites(); }
     void StartWriters();
     void StopWriters();
     void WriterLoop();
@@ -178,7 +173,6 @@ class Prefs {
     std::function<void()> onWritten_;
 
     Writer writerKind_ = kPlatformWriter;
-    bool callerWrites_ = false;  // the caller's thread writes; no writer threads run
     std::chrono::milliseconds callerInterval_ = kCallerInterval;
     std::chrono::steady_clock::time_point nextCallerWrite_;
 

@@ -1,43 +1,15 @@
-// Chromium for the page's tests: the system's own browser (never a downloaded one) with WebGL 2 in
-// software, and the page served by scripts/web/serve.py, whose address test-browser.sh passes in
-// RA_WEB_URL.
-import { chromium } from "playwright-core";
-import { execFileSync } from "node:child_process";
+// Chromium for the page's tests (chromium.mjs), and the page served by scripts/web/serve.py, whose
+// address test-browser.sh passes in RA_WEB_URL.
 import { after, before } from "node:test";
+import { launch } from "./chromium.mjs";
+
+export { launch };
 
 export const site = process.env.RA_WEB_URL;
 if (!site) throw new Error("RA_WEB_URL is not set: run the browser tests through scripts/web/test-browser.sh");
 
 // SwiftShader draws the game slowly; waits are on conditions, with this much room.
 export const patience = 90_000;
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  try {
-    return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" }).trim();
-  } catch {
-    throw new Error("no chromium on PATH: install Debian's chromium or set CHROMIUM");
-  }
-}
-
-export function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    // Chromium refuses its sandbox to root only.
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: [
-      "--use-gl=angle",
-      "--use-angle=swiftshader",
-      "--enable-unsafe-swiftshader",
-      // Nothing of the browser's own calls home: the network here refuses them.
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-      "--disable-quic",
-    ],
-  });
-}
 
 // A portrait window like a phone's, small enough for software rendering.
 export const portrait = { viewport: { width: 540, height: 960 } };
