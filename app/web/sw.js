@@ -29,6 +29,9 @@ self.addEventListener("install", (event) => {
       .open(CACHE)
       // Past the browser's HTTP cache, which may still hold the previous build.
       .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: "reload" }))))
+      // A failed install leaves the old worker in charge and tries again at the next visit; the
+      // half-filled cache would only take up the player's storage until then.
+      .catch((error) => caches.delete(CACHE).then(() => Promise.reject(error)))
       .then(() => self.skipWaiting()),
   );
 });

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Serves the web build (build-web/site) on 127.0.0.1 for a browser or the browser tests.
 
-Every response says no-cache, so a rebuilt module is fetched again (the browser still revalidates
-rather than downloading what did not change). --threads adds the cross-origin isolation headers a
+Every response says no-cache, so a rebuilt module is fetched again (the browser still revalidates,
+by ETag, rather than downloading what did not change). --threads adds the cross-origin isolation headers a
 build with threads needs for SharedArrayBuffer."""
 
 import argparse
@@ -10,6 +10,7 @@ import functools
 import http.server
 import os
 import sys
+import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_ROOT = os.path.join(HERE, "..", "..", "build-web", "site")
@@ -31,13 +32,43 @@ class Server(http.server.ThreadingHTTPServer):
     # default backlog of 5 refuses some of them.
     request_queue_size = 128
 
+    def handle_error(self, request, client_address):
+        # A browser drops connections it no longer needs (a page reloaded, a failed install); that
+        # is not the server's fault and not worth a traceback.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
     isolated = False
 
+    etag = None
+
+    def send_head(self):
+        # Last-Modified counts whole seconds, so a file rebuilt within the second it was fetched
+        # would be answered "not modified" (a new service worker then goes unseen). Files are told
+        # apart by an ETag instead, from times the kernel keeps to the nanosecond; the change time
+        # moves on every write, even one that puts the old modification time back.
+        self.etag = None
+        del self.headers["If-Modified-Since"]
+        path = self.translate_path(self.path)
+        if os.path.isdir(path) and urllib.parse.urlsplit(self.path).path.endswith("/"):
+            path = os.path.join(path, "index.html")
+        if os.path.isfile(path):
+            stat = os.stat(path)
+            self.etag = f'"{stat.st_ino:x}-{stat.st_ctime_ns:x}-{stat.st_mtime_ns:x}-{stat.st_size:x}"'
+            asked = [tag.strip() for tag in self.headers.get("If-None-Match", "").split(",")]
+            if self.etag in asked:
+                self.send_response(http.HTTPStatus.NOT_MODIFIED)
+                self.end_headers()
+                return None
+        return super().send_head()
+
     def end_headers(self):
+        if self.etag:
+            self.send_header("ETag", self.etag)
         self.send_header("Cache-Control", "no-cache")
         if self.isolated:
             self.send_header("Cross-Origin-Opener-Policy", "same-origin")

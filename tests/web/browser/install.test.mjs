@@ -3,7 +3,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, renameSync, rmSync, utimesSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
@@ -71,10 +71,17 @@ async function serveCopy(t) {
   return { root, url: /http:\/\/\S+/.exec(line)[0] };
 }
 
+// Every build's files carry the same modification time, as two builds within one second do: the
+// server must tell them apart all the same.
+const sameSecond = new Date("2027-01-01T00:00:00Z");
+
 function deploy(root, build, style) {
-  const worker = join(root, "sw.js");
-  writeFileSync(worker, readFileSync(worker, "utf8").replace(/const BUILD = ".*";/, `const BUILD = "${build}";`));
-  writeFileSync(join(root, "page.css"), `${readFileSync(join(root, "page.css"), "utf8")}\n/* ${style} */\n`);
+  const rewrite = (file, change) => {
+    writeFileSync(join(root, file), change(readFileSync(join(root, file), "utf8")));
+    utimesSync(join(root, file), sameSecond, sameSecond);
+  };
+  rewrite("sw.js", (text) => text.replace(/const BUILD = ".*";/, `const BUILD = "${build}";`));
+  rewrite("page.css", (text) => `${text}\n/* ${style} */\n`);
 }
 
 test("a new build replaces the cached one", async (t) => {
@@ -93,7 +100,13 @@ test("a new build replaces the cached one", async (t) => {
   deploy(root, "second", "second build");
   await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
   await until("the second build's cache alone", async () =>
-    (await cacheNames(page)).join() === "ragdoll-arena-second");
+    (await cacheNames(page)).join() === "ragdoll-arena-second").catch(async (error) => {
+    const state = await page.evaluate(async () => {
+      const { installing, waiting, active } = await navigator.serviceWorker.getRegistration();
+      return { installing: installing?.state, waiting: waiting?.state, active: active?.state, caches: await caches.keys() };
+    });
+    throw new Error(`${error.message}: ${JSON.stringify(state)}`);
+  });
   // Offline, only the new cache can have it.
   await page.context().setOffline(true);
   await page.reload();
@@ -101,4 +114,41 @@ test("a new build replaces the cached one", async (t) => {
   const style = await page.evaluate(async () => (await fetch("page.css")).text());
   assert.match(style, /second build/);
   assert.deepEqual(problems, []);
+});
+
+test("an update that cannot download everything leaves the cached build playing", async (t) => {
+  const { root, url } = await serveCopy(t);
+  deploy(root, "first", "first build");
+  const page = await (await fresh(t)).newPage();
+  const problems = watchProblems(page);
+  await page.goto(url);
+  await gameStarted(page);
+  await workerReady(page);
+
+  deploy(root, "second", "second build");
+  renameSync(join(root, "ragdoll-arena.data"), join(root, "ragdoll-arena.data.away"));
+  // The failed install shows as a worker that turns redundant; the old one stays.
+  const outcome = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const found = new Promise((resolve, reject) => {
+      registration.addEventListener("updatefound", () => resolve(registration.installing), { once: true });
+      setTimeout(() => reject(new Error("the browser found no new worker")), 60_000);
+    });
+    await registration.update().catch(() => {});
+    const worker = await found;
+    await new Promise((resolve) => {
+      const done = () => ["redundant", "activated"].includes(worker.state);
+      if (done()) resolve();
+      else worker.addEventListener("statechange", () => done() && resolve());
+    });
+    return { worker: worker.state, active: registration.active === worker ? "new" : "old" };
+  });
+  assert.deepEqual(outcome, { worker: "redundant", active: "old" });
+  assert.deepEqual(await cacheNames(page), ["ragdoll-arena-first"]);
+  await page.context().setOffline(true);
+  await page.reload();
+  await gameStarted(page);
+  const style = await page.evaluate(async () => (await fetch("page.css")).text());
+  assert.match(style, /first build/);
+  assert.deepEqual(problems.filter((line) => !/ragdoll-arena\.data/.test(line)), []);
 });
