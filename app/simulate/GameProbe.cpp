@@ -57,4 +57,10 @@ Sample GameProbe::Read() const {
     return s;
 }
 
+ShopState GameProbe::ReadShop() const {
+    ShopState state{Read(), {}};
+    for (const game::ButtonData* weapon : weapons_) state.weaponPrices.push_back(weapon->ButtonMoney);
+    return state;
+}
+
 }  // namespace app::simulate

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/simulate/Purchases.h"
 #include "app/simulate/Timeline.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ class GameProbe {
     double balance() const;
     // The sample's time and income are the caller's.
     Sample Read() const;
+    // What a purchase changes, to tell what was bought around a click.
+    ShopState ReadShop() const;
 
   private:
     std::vector<game::Point*> slots_;

@@ -40,7 +40,9 @@ void WriteRun(const RunResult& result, const fs::path& dir) {
     WriteTimelineCsv(timeline, result.weaponNames, result.timeline);
     std::ofstream milestones(dir / "milestones.csv", std::ios::binary | std::ios::trunc);
     WriteMilestonesCsv(milestones, ExtractMilestones(result.timeline, result.weaponNames));
-    if (!timeline || !milestones) throw std::runtime_error("cannot write the CSVs in " + dir.string());
+    std::ofstream purchases(dir / "purchases.csv", std::ios::binary | std::ios::trunc);
+    WritePurchasesCsv(purchases, result.purchases);
+    if (!timeline || !milestones || !purchases) throw std::runtime_error("cannot write the CSVs in " + dir.string());
 }
 
 // Runs a program without a shell, so no path or value given on the command line is ever parsed

@@ -31,6 +31,8 @@ class Finger {
         down_ = false;
         justReleased_ = true;
     }
+    // Whether the finger lifts off a UI element this frame: the frame its click lands in.
+    bool ClickLands() const { return justReleased_ && kind_ == engine::ScreenLocator::Kind::UiElement; }
     // False when busy, or when the object is missing or off the screen.
     bool Press(engine::ScreenLocator::Kind kind, const std::string& path) {
         if (Busy()) return false;
@@ -39,6 +41,7 @@ class Finger {
         const auto point = engine::ScreenLocator::Find(kind, *engine_, *object);
         if (!point) return false;
         at_ = *point;
+        kind_ = kind;
         engine_->input().PointerDown(at_);
         down_ = true;
         return true;
@@ -48,6 +51,7 @@ class Finger {
   private:
     engine::Engine* engine_;
     engine::Vector2 at_{0, 0};
+    engine::ScreenLocator::Kind kind_ = engine::ScreenLocator::Kind::UiElement;
     bool down_ = false;
     bool justReleased_ = false;
 };
@@ -95,7 +99,17 @@ RunResult RunSimulation(const RunSettings& settings, const std::filesystem::path
         if (frame > 0 && !finger.Busy() && policy.TapDue(time))
             for (const char* target : kTapTargets)
                 if (finger.Press(engine::ScreenLocator::Kind::WorldObject, target)) break;
+        // The shop around a click's frame tells what, if anything, it bought.
+        const bool click = finger.ClickLands();
+        ShopState before;
+        if (click) before = probe.ReadShop();
         engine->Frame(dt);
+        if (click)
+            for (Purchase& purchase : PurchasesBetween(before, probe.ReadShop(), result.weaponNames)) {
+                purchase.frame = frame;
+                purchase.time = static_cast<double>(frame + 1) / kFramesPerSecond;
+                result.purchases.push_back(std::move(purchase));
+            }
         finger.EndFrame();
 
         const long long second = frame / kFramesPerSecond;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/simulate/Policy.h"
+#include "app/simulate/Purchases.h"
 #include "app/simulate/SceneOverride.h"
 #include "app/simulate/Timeline.h"
 
@@ -23,6 +24,7 @@ struct RunSettings {
 struct RunResult {
     std::vector<std::string> weaponNames;
     std::vector<Sample> timeline;  // one sample a simulated second
+    std::vector<Purchase> purchases;
 };
 
 // Plays one fresh game headless, at 60 frames a simulated second, with the policy as the player,

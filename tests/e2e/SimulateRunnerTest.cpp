@@ -19,7 +19,7 @@ TEST_F(SimulateTest, OneSeedGivesTheSameCsvsAndAReportWithPictures) {
         const Outcome run = Run(Simulate(out, {"--policy", "tapper", "--seed", "5"}));
         ASSERT_EQ(run.status, 0) << run.err;
     }
-    for (const char* file : {"timeline.csv", "milestones.csv"}) {
+    for (const char* file : {"timeline.csv", "milestones.csv", "purchases.csv"}) {
         EXPECT_FALSE(ReadFile(a / file).empty()) << file;
         EXPECT_EQ(ReadFile(a / file), ReadFile(b / file)) << file;
     }
@@ -27,6 +27,7 @@ TEST_F(SimulateTest, OneSeedGivesTheSameCsvsAndAReportWithPictures) {
     const std::string timeline = ReadFile(a / "timeline.csv");
     EXPECT_NE(timeline.find("\n60,"), std::string::npos);
     EXPECT_NE(ReadFile(a / "milestones.csv").find("first Add,"), std::string::npos);
+    EXPECT_NE(ReadFile(a / "purchases.csv").find(",Add,25.00,"), std::string::npos);
     for (const char* file : {"money.png", "workers.png", "report.md"})
         EXPECT_TRUE(fs::exists(a / file)) << file;
     EXPECT_NE(ReadFile(a / "report.md").find("first Add"), std::string::npos);
