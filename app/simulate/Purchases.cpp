@@ -14,7 +14,8 @@ std::vector<Purchase> PurchasesBetween(const ShopState& before, const ShopState&
     // A price only ever rises when its button is bought.
     if (after.sample.priceAdd != before.sample.priceAdd) bought("Add", before.sample.priceAdd);
     if (after.sample.priceMerge != before.sample.priceMerge) bought("Merge", before.sample.priceMerge);
-    if (after.sample.priceEarning != before.sample.priceEarning) bought("Earning", before.sample.priceEarning);
+    if (after.sample.priceEarning != before.sample.priceEarning)
+        bought("Earning", before.sample.priceEarning);
     const std::string& was = before.sample.weapons;
     const std::string& is = after.sample.weapons;
     for (size_t i = 0; i < is.size() && i < weaponNames.size(); ++i)

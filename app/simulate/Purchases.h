@@ -21,7 +21,7 @@ struct Purchase {
 
 // The game's state around one frame, as far as purchases change it.
 struct ShopState {
-    Sample sample;                      // prices, earnings ratio, weapon looks, balance
+    Sample sample;                    // prices, earnings ratio, weapon looks, balance
     std::vector<float> weaponPrices;  // in bar order
 };
 

@@ -42,7 +42,8 @@ void WriteRun(const RunResult& result, const fs::path& dir) {
     WriteMilestonesCsv(milestones, ExtractMilestones(result.timeline, result.weaponNames));
     std::ofstream purchases(dir / "purchases.csv", std::ios::binary | std::ios::trunc);
     WritePurchasesCsv(purchases, result.purchases);
-    if (!timeline || !milestones || !purchases) throw std::runtime_error("cannot write the CSVs in " + dir.string());
+    if (!timeline || !milestones || !purchases)
+        throw std::runtime_error("cannot write the CSVs in " + dir.string());
 }
 
 // Runs a program without a shell, so no path or value given on the command line is ever parsed
