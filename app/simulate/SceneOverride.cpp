@@ -34,32 +34,45 @@ SceneOverride ParseSceneOverride(const std::string& text) {
     return out;
 }
 
-void ApplySceneOverrides(engine::Scene& scene, const std::vector<SceneOverride>& overrides) {
-    for (const SceneOverride& o : overrides) {
-        auto fail = [&](const std::string& what) { return OverrideError("--set '" + o.text + "': " + what); };
-        engine::GameObject* object = scene.Find(o.path);
-        if (!object) throw fail("the scene has no object '" + o.path + "'");
-        engine::Component* component = nullptr;
-        const engine::TypeInfo* type = nullptr;
-        for (const auto& c : object->Components()) {
-            const engine::TypeInfo* info = engine::TypeRegistry::Of(*c);
-            if (info && info->name == o.component) {
-                component = c.get();
-                type = info;
-                break;
-            }
-        }
-        if (!component) throw fail("'" + o.path + "' has no component " + o.component);
+namespace {
+
+struct FieldOf {
+    void* self;
+    const engine::FieldInfo* field;
+};
+
+FieldOf FindField(engine::Scene& scene, const SceneOverride& o) {
+    auto fail = [&](const std::string& what) { return OverrideError("--set '" + o.text + "': " + what); };
+    engine::GameObject* object = scene.Find(o.path);
+    if (!object) throw fail("the scene has no object '" + o.path + "'");
+    for (const auto& c : object->Components()) {
+        const engine::TypeInfo* type = engine::TypeRegistry::Of(*c);
+        if (!type || type->name != o.component) continue;
         const engine::FieldInfo* field = type->FindField(o.field);
         if (!field) throw fail(o.component + " has no field '" + o.field + "'");
+        return {type->self(c.get()), field};
+    }
+    throw fail("'" + o.path + "' has no component " + o.component);
+}
+
+}  // namespace
+
+void ApplySceneOverrides(engine::Scene& scene, const std::vector<SceneOverride>& overrides) {
+    for (const SceneOverride& o : overrides) {
+        const FieldOf target = FindField(scene, o);
         engine::ReadContext context(scene, "--set", nullptr);
         try {
-            field->read(type->self(component), o.value, engine::PointerStep(o.field), context);
+            target.field->read(target.self, o.value, engine::PointerStep(o.field), context);
             context.ResolveAll();
         } catch (const engine::SceneError& e) {
-            throw fail(e.what());
+            throw OverrideError("--set '" + o.text + "': " + e.what());
         }
     }
+}
+
+nlohmann::json SceneValue(engine::Scene& scene, const SceneOverride& target) {
+    const FieldOf found = FindField(scene, target);
+    return found.field->write(found.self);
 }
 
 }  // namespace app::simulate

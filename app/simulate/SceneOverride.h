@@ -32,5 +32,8 @@ SceneOverride ParseSceneOverride(const std::string& text);
 // reader (so a value of the wrong type is refused as a scene file's would be). Throws
 // OverrideError naming the override and what is missing or wrong.
 void ApplySceneOverrides(engine::Scene& scene, const std::vector<SceneOverride>& overrides);
+// The field's value in the loaded scene, as its reader would take it back (the override's own
+// value is ignored). Throws OverrideError as ApplySceneOverrides does for a missing target.
+nlohmann::json SceneValue(engine::Scene& scene, const SceneOverride& target);
 
 }  // namespace app::simulate

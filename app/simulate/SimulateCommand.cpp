@@ -1,11 +1,5 @@
 #include "app/simulate/SimulateCommand.h"
 
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
@@ -16,19 +10,16 @@
 #include "app/TemporaryDataDir.h"
 #include "app/simulate/Milestones.h"
 #include "app/simulate/ParallelRuns.h"
+#include "app/simulate/Program.h"
 #include "app/simulate/Progress.h"
 #include "app/simulate/Simulation.h"
 #include "engine/scene/SceneError.h"
-
-extern char** environ;
 
 namespace app::simulate {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path kPython = "/usr/bin/python3";
 
 fs::path ReportScript(const fs::path& assets) {
     return assets.parent_path() / "scripts" / "balance-report.py";
@@ -44,24 +35,6 @@ void WriteRun(const RunResult& result, const fs::path& dir) {
     WritePurchasesCsv(purchases, result.purchases);
     if (!timeline || !milestones || !purchases)
         throw std::runtime_error("cannot write the CSVs in " + dir.string());
-}
-
-// Runs a program without a shell, so no path or value given on the command line is ever parsed
-// as one; its exit status, or 1 when it cannot start.
-int RunProgram(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return 1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
-bool HasPlotting() {
-    return RunProgram({kPython.string(), "-c", "import matplotlib"}) == 0;
 }
 
 std::vector<std::string> ChildCommand(const SimulateOptions& options, uint32_t seed, const fs::path& out) {
@@ -126,18 +99,21 @@ CLI::App& AddSimulateCommand(CLI::App& cli, SimulateOptions& o) {
     sim.add_option("--compare", o.compare, "Two report folders to draw on the same axes (into --out)")
         ->expected(2)
         ->check(CLI::ExistingDirectory);
+    sim.add_flag("--log-time", o.logTime, "Draw the report's time axes on a log scale");
     sim.add_flag("--child", o.child)->group("");  // a run of a parallel batch
+    AddTuneCommand(sim, o.tune);
     return sim;
 }
 
 int RunSimulate(const SimulateOptions& options, const fs::path& assets) {
+    if (options.tune.chosen) return RunTune(options.tune, assets);
     // The range checks let a NaN through: it compares false with both bounds.
     if (!std::isfinite(options.minutes)) return Refuse("--minutes must be a number");
     if (!std::isfinite(options.tapsPerSecond)) return Refuse("--taps-per-second must be a number");
     const fs::path script = ReportScript(assets);
     if (!options.child) {
         if (!fs::exists(script)) return Refuse("the report script " + script.string() + " is missing");
-        if (!HasPlotting())
+        if (!PythonHas({"matplotlib"}))
             return Refuse("matplotlib is missing for " + kPython.string() +
                           " (scripts/setup.sh installs python3-matplotlib)");
     }
@@ -145,10 +121,16 @@ int RunSimulate(const SimulateOptions& options, const fs::path& assets) {
         for (const auto& dir : options.compare)
             if (!fs::exists(dir / "timeline.csv") && !fs::is_directory(dir / "runs"))
                 return Refuse(dir.string() + " is not a report folder (no timeline.csv, no runs/)");
-        return RunProgram({kPython.string(), script.string(), "--compare", options.compare[0].string(),
-                           options.compare[1].string(), "--out", options.out.string()}) == 0
-                   ? 0
-                   : 1;
+        std::vector<std::string> command = {kPython.string(),
+                                            script.string(),
+                                            "--compare",
+                                            options.compare[0].string(),
+                                            options.compare[1].string(),
+                                            "--out",
+                                            options.out.string()};
+        if (options.logTime) command.push_back("--log-time");
+        // The script refuses a damaged report folder with one line and status 2.
+        return RunProgram(command);
     }
 
     RunSettings settings;
@@ -204,7 +186,9 @@ int RunSimulate(const SimulateOptions& options, const fs::path& assets) {
         std::cerr << "ragdoll-arena simulate: " << e.what() << '\n';
         return 1;
     }
-    if (RunProgram({kPython.string(), script.string(), "--out", options.out.string()}) != 0) return 1;
+    std::vector<std::string> command = {kPython.string(), script.string(), "--out", options.out.string()};
+    if (options.logTime) command.push_back("--log-time");
+    if (RunProgram(command) != 0) return 1;
     std::cerr << "simulate: report in " << (options.out / "report.md").string() << '\n';
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/simulate/TuneCommand.h"
+
 namespace CLI {
 class App;
 }
@@ -19,13 +21,16 @@ struct SimulateOptions {
     std::vector<std::string> sets;
     std::filesystem::path out = "simulate-report";
     std::vector<std::filesystem::path> compare;
+    bool logTime = false;  // the report's time axes on a log scale
+    TuneOptions tune;      // `simulate tune`
     // Internal: one run of a parallel batch, reporting progress on stdout, writing only its CSVs.
     bool child = false;
 };
 
 // `ragdoll-arena simulate ...`: registers the subcommand and its options on `cli`.
 CLI::App& AddSimulateCommand(CLI::App& cli, SimulateOptions& options);
-// Runs it: 0 done, 1 a run or the report failed, 2 bad input (one line; nothing written).
+// Runs it (or `simulate tune`): 0 done, 1 a run or the report failed, 2 bad input (one line; nothing
+// written).
 int RunSimulate(const SimulateOptions& options, const std::filesystem::path& assets);
 
 }  // namespace app::simulate
