@@ -74,5 +74,38 @@ TEST_F(SimulateTest, BadInputIsRefusedInOneLineAndWritesNothing) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+TEST_F(SimulateTest, ATuneWithBadInputIsRefusedInOneLineAndWritesNothing) {
+    const fs::path out = dir_ / "never";
+    const std::string ratio = "UI/UpgradePanel:UpgradePanel.AddPeopleratio=1.1..1.5";
+    const struct {
+        const char* what;
+        std::string param, goal;
+        std::vector<std::string> more;
+    } cases[] = {
+        {"a param with no range", "UI/UpgradePanel:UpgradePanel.AddPeopleratio=1.3", "max-wait-30m<=60", {}},
+        {"a range the wrong way round",
+         "UI/UpgradePanel:UpgradePanel.AddPeopleratio=1.5..1.1",
+         "max-wait<=60",
+         {}},
+        {"a field that does not exist", "UI/UpgradePanel:UpgradePanel.Cheaper=1..2", "max-wait<=60", {}},
+        {"an object that does not exist", "UI/Shop:UpgradePanel.AddPeopleratio=1..2", "max-wait<=60", {}},
+        {"a field that is no number", "UI/UpgradePanel:UpgradePanel.btn_AddPeople=1..2", "max-wait<=60", {}},
+        {"a goal of no known figure", ratio, "patience<=60", {}},
+        {"a goal with no bound", ratio, "max-wait-30m", {}},
+        {"a goal range the wrong way round", ratio, "first-add=20..12", {}},
+        {"an unreachable scheduler", ratio, "max-wait<=60", {"--scheduler", "tcp://127.0.0.1:1"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"simulate", "tune", "--param",   c.param, "--goal", c.goal,
+                                         "--trials", "1",    "--minutes", "1",     "--out",  out.string()};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const Outcome run = Run(args);
+        EXPECT_EQ(run.status, 2) << c.what << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("ragdoll-arena simulate tune: ", 0), 0u) << c.what << ": " << run.err;
+        EXPECT_FALSE(fs::exists(out)) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace e2e
