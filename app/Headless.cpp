@@ -9,9 +9,12 @@
 #include <iostream>
 
 #include "app/OptionChecks.h"
+#include "app/QuitSignals.h"
+#include "app/SaveAtExit.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quote.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScreenLocator.h"
 #include "engine/prefs/Prefs.h"
@@ -27,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 // False when the file could not be written whole.
 bool WriteDump(engine::Engine& engine, const std::filesystem::path& file) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << engine::DumpState(engine).dump(2) << '\n';
+    out << engine::DumpStateText(engine, 2) << '\n';
     out.close();
     return static_cast<bool>(out);
 }
@@ -38,9 +41,32 @@ engine::Vector2 FromReference(engine::Engine& engine, engine::Vector2 point) {
     return {point.x * screen.width / 1080.0f, point.y * screen.height / 1920.0f};
 }
 
+// Script lines for frames the run did not reach: the first is named, the others counted, in one
+// line however many there are.
+void SayLinesPastTheEnd(const std::vector<ScriptEvent>& events, size_t next, const std::string& script,
+                        long long total) {
+    const ScriptEvent* first = nullptr;
+    std::uint64_t more = 0;
+    for (; next < events.size(); ++next) {
+        if (events[next].verb == ScriptEvent::Verb::Quit) continue;
+        if (first)
+            ++more;
+        else
+            first = &events[next];
+    }
+    if (!first) return;
+    std::cerr << "ragdoll-arena: " << script << ":" << first->line << ": frame " << first->frame
+              << " is past the end of the run (" << total << " frames)";
+    if (more > 0)
+        std::cerr << ", and so " << (more == 1 ? "is " : "are ") << engine::Grouped(more) << " more line"
+                  << (more == 1 ? "" : "s");
+    std::cerr << '\n';
+}
+
 }  // namespace
 
 int RunHeadless(const Options& options, const std::filesystem::path& assets) {
+    CatchQuitSignals();
     std::vector<ScriptEvent> events;
     const std::string scriptName = options.script.string();
     try {
@@ -84,7 +110,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
     engine::Vector2 pointerAt{0, 0};
     size_t next = 0;
     long long frame = 0;
-    for (; frame < total && !quit; ++frame) {
+    for (; frame < total && !quit && !QuitSignal(); ++frame) {
         engine::Input& input = engine->input();
         // What was pressed in the previous frame is let go now: a tap lasts one frame.
         if (releasePointer) {
@@ -108,12 +134,12 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
                 case ScriptEvent::Verb::Click: {
                     engine::GameObject* object = engine->scene().Find(event.argument);
                     if (!object) {
-                        scriptFailure(
-                            event, "no object at '" + event.argument + "' at frame " + std::to_string(frame));
+                        scriptFailure(event, "no object at " + engine::Quote(event.argument) + " at frame " +
+                                                 std::to_string(frame));
                         break;
                     }
                     if (event.verb == ScriptEvent::Verb::Click && !IsButton(*object)) {
-                        scriptFailure(event, "'" + event.argument + "' is not a button");
+                        scriptFailure(event, engine::Quote(event.argument) + " is not a button");
                         break;
                     }
                     const auto kind = event.verb == ScriptEvent::Verb::Click
@@ -121,7 +147,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
                                           : ScreenLocator::Kind::WorldObject;
                     const auto point = ScreenLocator::Find(kind, *engine, *object);
                     if (!point) {
-                        scriptFailure(event, "'" + event.argument + "' has no place on the screen");
+                        scriptFailure(event, engine::Quote(event.argument) + " has no place on the screen");
                         break;
                     }
                     pointerAt = *point;
@@ -142,7 +168,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
                     break;
                 case ScriptEvent::Verb::Dump:
                     if (!WriteDump(*engine, event.argument))
-                        scriptFailure(event, "cannot write the state dump '" + event.argument + "'");
+                        scriptFailure(event, "cannot write the state dump " + engine::Quote(event.argument));
                     break;
                 case ScriptEvent::Verb::Quit:
                     quit = true;
@@ -164,13 +190,12 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
         }
     }
     if (printedProgress) std::fprintf(stderr, "\rframe %lld of %lld (done)\n", frame, total);
-    if (scriptOk)
-        for (; next < events.size(); ++next)
-            if (events[next].verb != ScriptEvent::Verb::Quit)
-                std::cerr << "ragdoll-arena: " << scriptName << ":" << events[next].line << ": frame "
-                          << events[next].frame << " is past the end of the run (" << total << " frames)\n";
+    // Read once, so what is said and the exit status agree.
+    const int signal = QuitSignal();
+    if (signal) SayStoppedBySignal(signal, frame);
+    if (scriptOk && !signal) SayLinesPastTheEnd(events, next, scriptName, total);
 
-    engine->prefs().Commit();
+    SaveAtExit(*engine);
     bool dumped = true;
     if (!options.dumpState.empty()) {
         dumped = WriteDump(*engine, options.dumpState);
@@ -178,7 +203,8 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
             std::cerr << "ragdoll-arena: --dump-state: cannot write the state dump '"
                       << options.dumpState.string() << "'\n";
     }
-    return scriptOk && dumped ? 0 : 1;
+    if (!scriptOk || !dumped) return 1;
+    return signal ? InterruptedStatus(signal) : 0;
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Compat.h"
+#include "engine/core/Quote.h"
 #include "game/economy/CoinManager.h"
 #include "game/framework/NameCode.h"
 
@@ -20,7 +21,7 @@ double ParseFinite(const std::string& option, const std::string& text) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = compat::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
-        throw OptionError(option + ": '" + text + "' is not a finite number");
+        throw OptionError(option + ": " + engine::Quote(text) + " is not a finite number");
     return value;
 }
 
@@ -85,16 +86,16 @@ long long ParseFrames(const std::string& text) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec == std::errc::result_out_of_range)
-        throw OptionError("--frames: '" + text + "' is more than " +
+        throw OptionError("--frames: " + engine::Quote(text) + " is more than " +
                           std::to_string(std::numeric_limits<long long>::max()));
     if (text.empty() || ec != std::errc() || ptr != end || value < 0)
-        throw OptionError("--frames: '" + text + "' is not a whole number >= 0");
+        throw OptionError("--frames: " + engine::Quote(text) + " is not a whole number >= 0");
     return value;
 }
 
 double ParseSeconds(const std::string& text) {
     const double value = ParseFinite("--seconds", text);
-    if (value < 0) throw OptionError("--seconds: '" + text + "' is below 0");
+    if (value < 0) throw OptionError("--seconds: " + engine::Quote(text) + " is below 0");
     return value;
 }
 
@@ -103,7 +104,11 @@ double ParseDt(const std::string& text) {
     // The loop steps in floats: a delta that is 0 or infinite as a float would never advance.
     const float asFloat = static_cast<float>(value);
     if (!(value > 0) || !(asFloat > 0) || !std::isfinite(asFloat))
-        throw OptionError("--dt: '" + text + "' is not a number of seconds above 0 that a float can hold");
+        throw OptionError("--dt: " + engine::Quote(text) +
+                          " is not a number of seconds above 0 that a float can hold");
+    if (value > kMaxDt)
+        throw OptionError("--dt: " + engine::Quote(text) +
+                          " is more than a frame may last (at most 1 second)");
     return value;
 }
 

@@ -18,6 +18,9 @@ class OptionError : public std::invalid_argument {
 // rather than rounded or clamped, so a run is never silently shorter or longer than asked.
 long long ParseFrames(const std::string& text);
 double ParseSeconds(const std::string& text);
+// The longest frame --dt may ask for. The window never steps more than 0.1 s at once, and a frame
+// catches its physics up by at most 8 fixed steps: a longer frame plays no game anyone would see.
+inline constexpr double kMaxDt = 1.0;
 double ParseDt(const std::string& text);
 // The frames a headless run steps: --frames, else --seconds / --dt rounded up, else 600.
 // Refuses a --seconds / --dt pair that asks for more frames than a run can count.

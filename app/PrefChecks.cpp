@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Quote.h"
 #include "game/economy/SavedValues.h"
 
 namespace app {
@@ -17,9 +18,10 @@ void RefuseUnusablePrefValues(const std::vector<PrefAssignment>& prefs, std::str
             shown = saved::Show(pref.f);
         } else if (pref.type == PrefAssignment::Type::String && saved::IsExactBalance(scene, pref.key)) {
             if (!saved::ParseExactBalance(pref.s)) problem = "not a finite balance of 0 or more";
-            shown = "'" + pref.s + "'";
+            shown = engine::Quote(pref.s);
         }
-        if (!problem.empty()) throw PrefRefused("'" + pref.key + "' cannot be " + shown + ": " + problem);
+        if (!problem.empty())
+            throw PrefRefused(engine::Quote(pref.key) + " cannot be " + shown + ": " + problem);
     }
 }
 

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Compat.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Quote.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/ui/Button.h"
 
 namespace app {
@@ -56,7 +57,8 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
         const std::string line = Trim(raw);
         if (line.empty() || line.front() == '#') continue;
         auto fail = [&](const std::string& what) -> void {
-            throw ScriptError(name + ":" + std::to_string(lineNumber) + ": " + what + " (\"" + line + "\")");
+            throw ScriptError(name + ":" + std::to_string(lineNumber) + ": " + what + " (" +
+                              engine::Quote(line, '"') + ")");
         };
         std::istringstream words(line);
         std::string frameWord, verb;
@@ -90,7 +92,7 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
             std::transform(event.argument.begin(), event.argument.end(), event.argument.begin(),
                            [](unsigned char c) { return std::tolower(c); });
             if (std::find(std::begin(kKeyNames), std::end(kKeyNames), event.argument) == std::end(kKeyNames))
-                fail("unknown key '" + rest + "' (keys: " + ScriptKeyNames() + ")");
+                fail("unknown key " + engine::Quote(rest) + " (keys: " + ScriptKeyNames() + ")");
         } else if (verb == "mouse") {
             if (rest != "right" && rest != "middle") fail("mouse takes a button: right or middle");
             event.verb = ScriptEvent::Verb::Mouse;
@@ -108,7 +110,8 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
         } else if (verb.empty()) {
             fail("a verb must follow the frame number");
         } else {
-            fail("unknown verb '" + verb + "' (tap, tap-at, click, key, mouse, scroll, dump, quit)");
+            fail("unknown verb " + engine::Quote(verb) +
+                 " (tap, tap-at, click, key, mouse, scroll, dump, quit)");
         }
         events.push_back(std::move(event));
     }
@@ -124,8 +127,8 @@ void CheckScriptTargets(const std::vector<ScriptEvent>& events, engine::Scene& s
         // An object that is not there yet may be made later; it is checked at its frame.
         const engine::GameObject* object = scene.Find(event.argument);
         if (object && !IsButton(*object))
-            throw ScriptError(name + ":" + std::to_string(event.line) + ": '" + event.argument +
-                              "' is not a button; click takes a button (tap-at taps any object)");
+            throw ScriptError(name + ":" + std::to_string(event.line) + ": " + engine::Quote(event.argument) +
+                              " is not a button; click takes a button (tap-at taps any object)");
     }
 }
 
@@ -134,11 +137,13 @@ bool IsButton(const engine::GameObject& object) {
 }
 
 std::vector<ScriptEvent> LoadScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptError(file.string() + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return ParseScript(buffer.str(), file.string());
+    std::string text;
+    try {
+        text = engine::ReadRegularFile(file, kMaxScriptBytes);
+    } catch (const engine::FileRefused& e) {
+        throw ScriptError(e.what());
+    }
+    return ParseScript(text, file.string());
 }
 
 }  // namespace app

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,11 @@ class ScriptError : public std::runtime_error {
 // Blank lines and lines starting with '#' are skipped. Events come back in frame order, lines of
 // one frame in file order.
 std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string& name);
+// The largest script read: a line a frame for an hour at 60 frames a second is under 4 MB, and a
+// script of short lines takes some twenty times its size in memory once parsed.
+inline constexpr std::uintmax_t kMaxScriptBytes = 16 * 1024 * 1024;
+// Reads and parses a script file; one that is no regular file or larger than kMaxScriptBytes is
+// refused unread ("<file>: is a FIFO, not a regular file").
 std::vector<ScriptEvent> LoadScript(const std::filesystem::path& file);
 
 // The key names a script may press, comma-separated.

@@ -87,7 +87,7 @@ EMSCRIPTEN_KEEPALIVE const char* ra_web_canvas_point(const char* path) {
 // The state as the headless runner dumps it, for the page's tests. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* ra_web_state() {
     static std::string text;
-    text = game ? engine::DumpState(game->engine()).dump() : "{}";
+    text = game ? engine::DumpStateText(game->engine()) : "{}";
     return text.c_str();
 }
 }

@@ -19,6 +19,8 @@
 
 #include "app/Lifecycle.h"
 #include "app/PointerMap.h"
+#include "app/QuitSignals.h"
+#include "app/SaveAtExit.h"
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
@@ -187,7 +189,7 @@ int WindowedGame::Impl::Open() {
 }
 
 void WindowedGame::Impl::Close() {
-    if (engine_) engine_->prefs().Commit();
+    if (engine_) SaveAtExit(*engine_);
     // The renderer's GL objects go while their context is still current.
     engine_.reset();
     renderer_ = nullptr;
@@ -361,7 +363,7 @@ bool WindowedGame::Impl::Step() {
     pointers_->BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
-    if (!running_) return false;
+    if (!running_ || QuitSignal()) return false;
     engine_->Frame(dt_);
     pointers_->EndFrame();
     const auto drawn = Clock::now();
@@ -407,9 +409,16 @@ const Letterbox& WindowedGame::letterbox() const {
 }
 
 int RunWindowed(const Options& options, const std::filesystem::path& assets) {
+    // Ours, not SDL's (which would only post a quit event): the status then tells a signal from a close.
+    CatchQuitSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     WindowedGame game(options, assets);
     if (const int failed = game.Start()) return failed;
     while (game.Step()) {
+    }
+    if (const int signal = QuitSignal()) {
+        SayStoppedBySignal(signal, game.engine().time().frameCount);
+        return InterruptedStatus(signal);
     }
     return 0;
 }

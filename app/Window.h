@@ -25,7 +25,8 @@ class WindowedGame {
     // refused.
     int Start();
     // One frame: the system's events, the game, the swap. False once the player has quit (the
-    // window closed, Ctrl+Q); the frame is not run then.
+    // window closed, by the player or the system, Ctrl+Q) or a quit signal came (QuitSignals.h);
+    // the frame is not run then.
     bool Step();
     // Forgets how long ago the last frame was, after a time in which no frames were asked for.
     void Rest();
@@ -39,8 +40,9 @@ class WindowedGame {
     std::unique_ptr<Impl> impl_;
 };
 
-// Runs the game until the window is closed or Ctrl+Q; the preferences are committed on the way
-// out. Returns the process exit status, as WindowedGame::Start, or 0 when closed.
+// Runs the game until the window is closed, Ctrl+Q or SIGINT / SIGTERM; the preferences are
+// committed on the way out. Returns the process exit status, as WindowedGame::Start, 0 when closed,
+// or InterruptedStatus for a signal.
 int RunWindowed(const Options& options, const std::filesystem::path& assets);
 
 }  // namespace app

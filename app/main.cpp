@@ -15,6 +15,7 @@
 #include "app/simulate/SimulateCommand.h"  // runs processes, which node has not
 #endif
 #include "engine/core/LogOutput.h"
+#include "engine/core/Quote.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
             throw CLI::ValidationError("--frames, --seconds, --script and --dump-state need --headless");
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return cli.exit(e);
-        std::cerr << "ragdoll-arena: " << e.what() << '\n';
+        // CLI11 quotes the value it refuses whole.
+        std::cerr << "ragdoll-arena: " << engine::Shortened(e.what()) << '\n';
         return 2;
     } catch (const app::OptionError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';

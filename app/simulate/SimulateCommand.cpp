@@ -1,8 +1,6 @@
 #include "app/simulate/SimulateCommand.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -77,39 +75,9 @@ int Refuse(const std::string& what) {
 
 }  // namespace
 
-CLI::App& AddSimulateCommand(CLI::App& cli, SimulateOptions& o) {
-    CLI::App& sim = *cli.add_subcommand(
-        "simulate", "Play the real game headless with a scripted player and write a balance report");
-    sim.add_option("--minutes", o.minutes, "Simulated minutes a run")
-        ->check(CLI::Range(1.0 / 60, 24.0 * 60))
-        ->capture_default_str();
-    sim.add_option("--policy", o.policy, "The player: idle, greedy or tapper")
-        ->check(CLI::IsMember({"idle", "greedy", "tapper"}))
-        ->capture_default_str();
-    sim.add_option("--taps-per-second", o.tapsPerSecond, "tapper: taps at the character a second")
-        ->check(CLI::Range(0.1, 30.0))
-        ->capture_default_str();
-    sim.add_option("--seed", o.seed, "Seed of the first run; run i has seed S+i")->capture_default_str();
-    sim.add_option("--runs", o.runs, "Runs, one process each, in parallel over the cores")
-        ->check(CLI::Range(1u, 1000u))
-        ->capture_default_str();
-    sim.add_option("--set", o.sets, "<object path>:<Component>.<field>=<value>, a scene value for the runs")
-        ->take_all();
-    sim.add_option("--out", o.out, "Report folder")->capture_default_str();
-    sim.add_option("--compare", o.compare, "Two report folders to draw on the same axes (into --out)")
-        ->expected(2)
-        ->check(CLI::ExistingDirectory);
-    sim.add_flag("--log-time", o.logTime, "Draw the report's time axes on a log scale");
-    sim.add_flag("--child", o.child)->group("");  // a run of a parallel batch
-    AddTuneCommand(sim, o.tune);
-    return sim;
-}
-
 int RunSimulate(const SimulateOptions& options, const fs::path& assets) {
     if (options.tune.chosen) return RunTune(options.tune, assets);
-    // The range checks let a NaN through: it compares false with both bounds.
-    if (!std::isfinite(options.minutes)) return Refuse("--minutes must be a number");
-    if (!std::isfinite(options.tapsPerSecond)) return Refuse("--taps-per-second must be a number");
+    if (const std::string problem = OptionsProblem(options); !problem.empty()) return Refuse(problem);
     const fs::path script = ReportScript(assets);
     if (!options.child) {
         if (!fs::exists(script)) return Refuse("the report script " + script.string() + " is missing");

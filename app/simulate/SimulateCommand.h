@@ -29,6 +29,9 @@ struct SimulateOptions {
 
 // `ragdoll-arena simulate ...`: registers the subcommand and its options on `cli`.
 CLI::App& AddSimulateCommand(CLI::App& cli, SimulateOptions& options);
+// What is wrong with options the command line's own checks let through, or "" (SimulateOptions.cpp,
+// with AddSimulateCommand: what a command line may ask, apart from running it).
+std::string OptionsProblem(const SimulateOptions& options);
 // Runs it (or `simulate tune`): 0 done, 1 a run or the report failed, 2 bad input (one line; nothing
 // written).
 int RunSimulate(const SimulateOptions& options, const std::filesystem::path& assets);

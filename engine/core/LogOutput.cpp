@@ -1,5 +1,7 @@
 #include "engine/core/LogOutput.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -112,8 +114,17 @@ void LogOutput::ToFile(const std::string& line) {
         OpenFile();
     }
     if (!file_) return;  // a read-only or full folder: the console still has it
-    if (std::fwrite(line.data(), 1, line.size(), file_) == line.size()) fileBytes_ += line.size();
-    std::fflush(file_);
+    const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
+    if (std::fflush(file_) == 0 && written) {
+        fileBytes_ += line.size();
+        return;
+    }
+    // A full disk: the file loses lines from here on, which whoever reads it would not know.
+    if (saidUnwritten_) return;
+    saidUnwritten_ = true;
+    settings_.console("ragdoll-arena: warning: cannot write the log file " +
+                      (settings_.folder / kFileName).string() + " (" + std::strerror(errno) +
+                      "); warnings and errors go to stderr only");
 }
 
 }  // namespace engine

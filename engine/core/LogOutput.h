@@ -16,7 +16,8 @@ namespace engine {
 // Where a person sees the log: every warning and error goes to the console (stderr) as one line and,
 // given a folder, to ragdoll-arena.log in it, rotated at a size with one older file kept
 // (ragdoll-arena.log.1). The same line is shown at most once a second; repeats in between are
-// counted and the count goes with its next showing (or at the end). Lives while the game runs.
+// counted and the count goes with its next showing (or at the end). A file that stops taking lines
+// (a full disk) is said once on the console. Lives while the game runs.
 class LogOutput {
   public:
     using Clock = std::chrono::steady_clock;
@@ -50,6 +51,7 @@ class LogOutput {
     std::map<std::string, Seen> seen_;  // by level and text
     std::FILE* file_ = nullptr;
     bool fileTried_ = false;
+    bool saidUnwritten_ = false;  // a write to the file failed, and the console was told
     std::uintmax_t fileBytes_ = 0;
 };
 

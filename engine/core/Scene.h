@@ -44,6 +44,8 @@ class Scene {
     // A new template object, kept outside the world: it never runs and is only cloned.
     GameObject& CreateTemplate(std::string name, Transform* parent = nullptr);
 
+    // Objects and templates it holds (destroyed ones until the end of their frame).
+    std::size_t objectCount() const { return objects_.size(); }
     const std::vector<GameObject*>& roots() const { return roots_; }
     const std::vector<GameObject*>& templateRoots() const { return templateRoots_; }
     // World objects depth-first in child order, inactive ones included.

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
+#include "engine/scene/Ceiling.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
@@ -27,6 +28,11 @@ struct Particle {
 // pooled effect shown again starts from the beginning.
 class ParticleSystem : public Behaviour {
   public:
+    // Ceilings a scene file is held to (the shipped effects use at most 60 particles): particles are
+    // kept and simulated one by one, and a cycle's burst and a second's emission are loops.
+    static constexpr int kMaxParticles = 10000;
+    static constexpr float kMaxRateOverTime = 10000;
+
     float duration = 5;  // seconds of one cycle
     bool loop = true;
     bool playOnAwake = true;
@@ -72,11 +78,12 @@ class ParticleSystem : public Behaviour {
         t.Field("startSpeed", &ParticleSystem::startSpeed);
         t.Field("startSize", &ParticleSystem::startSize);
         t.Field("startColor", &ParticleSystem::startColor);
-        t.Field("rateOverTime", &ParticleSystem::rateOverTime);
-        t.Field("burst", &ParticleSystem::burst);
+        t.Field("rateOverTime", &ParticleSystem::rateOverTime,
+                Ceiling(kMaxRateOverTime, "particles a second"));
+        t.Field("burst", &ParticleSystem::burst, Ceiling(kMaxParticles, "particles in a burst"));
         t.Field("spreadAngle", &ParticleSystem::spreadAngle);
         t.Field("gravityModifier", &ParticleSystem::gravityModifier);
-        t.Field("maxParticles", &ParticleSystem::maxParticles);
+        t.Field("maxParticles", &ParticleSystem::maxParticles, Ceiling(kMaxParticles, "particles"));
         t.Field("seed", &ParticleSystem::seed);
         t.Method("Play", &ParticleSystem::Play);
         t.Method("Clear", &ParticleSystem::Clear);

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/scene/Ceiling.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
@@ -18,6 +19,10 @@ struct TrailPoint {
 // not. Disabling the component clears it, so a pooled object does not streak from where it was.
 class TrailRenderer : public Behaviour {
   public:
+    // The longest a point may stay, for a scene file: a trail keeps up to a point a frame for that
+    // long, and draws them all (the shipped trails keep theirs an eighth of a second).
+    static constexpr float kMaxTime = 60;
+
     bool emitting = true;
     float time = 5;  // seconds a point stays
     float width = 1;
@@ -40,7 +45,7 @@ class TrailRenderer : public Behaviour {
     template <class S>
     static void Reflect(TypeBuilder<S>& t) {
         t.Field("emitting", &TrailRenderer::emitting);
-        t.Field("time", &TrailRenderer::time);
+        t.Field("time", &TrailRenderer::time, Ceiling(kMaxTime, "seconds a point stays"));
         t.Field("width", &TrailRenderer::width);
         t.Field("minVertexDistance", &TrailRenderer::minVertexDistance);
         t.Field("color", &TrailRenderer::color);

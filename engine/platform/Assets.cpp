@@ -2,12 +2,10 @@
 
 #include <SDL.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
+
+#include "engine/platform/RegularFile.h"
 
 namespace engine {
 
@@ -32,17 +30,12 @@ bool FileAssetReader::Exists(const fs::path& path) const {
     return fs::is_regular_file(path, ec);
 }
 
-std::string FileAssetReader::Read(const fs::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        std::error_code ec;
-        const bool missing = !fs::exists(path, ec) && !ec;
-        throw AssetError(path.string() + ": " + (missing ? "no such file" : std::strerror(error)), missing);
+std::string FileAssetReader::Read(const fs::path& path, std::uintmax_t maxBytes) const {
+    try {
+        return ReadRegularFile(path, maxBytes);
+    } catch (const FileRefused& e) {
+        throw AssetError(path, e.reason(), e.why() == FileRefused::Why::Missing);
     }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw AssetError(path.string() + ": read failed", false);
-    return bytes;
 }
 
 bool SdlAssetReader::Exists(const fs::path& path) const {
@@ -52,12 +45,16 @@ bool SdlAssetReader::Exists(const fs::path& path) const {
     return true;
 }
 
-std::string SdlAssetReader::Read(const fs::path& path) const {
+std::string SdlAssetReader::Read(const fs::path& path, std::uintmax_t maxBytes) const {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     // SDL does not say why a file would not open; a phone's package has no unreadable files.
     if (!file) throw AssetError(path.string() + ": " + SDL_GetError(), true);
     std::string bytes;
     const Sint64 size = SDL_RWsize(file);
+    if (size > 0 && static_cast<std::uintmax_t>(size) > maxBytes) {
+        SDL_RWclose(file);
+        throw AssetError(path, TooLargeReason(static_cast<std::uintmax_t>(size), maxBytes), false);
+    }
     if (size > 0) bytes.resize(size_t(size));
     const size_t got = bytes.empty() ? 0 : SDL_RWread(file, bytes.data(), 1, bytes.size());
     SDL_RWclose(file);
@@ -100,8 +97,8 @@ std::unique_ptr<AssetReader> SetAssetReader(std::unique_ptr<AssetReader> reader)
     return previous;
 }
 
-std::string ReadAsset(const fs::path& path) {
-    return State().reader->Read(path);
+std::string ReadAsset(const fs::path& path, std::uintmax_t maxBytes) {
+    return State().reader->Read(path, maxBytes);
 }
 
 bool AssetExists(const fs::path& path) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,27 +17,38 @@ namespace engine {
 // A data file that cannot be read; `missing()` when there is no such file at all.
 class AssetError : public std::runtime_error {
   public:
-    AssetError(const std::string& what, bool missing) : std::runtime_error(what), missing_(missing) {}
+    AssetError(const std::string& what, bool missing)
+        : std::runtime_error(what), missing_(missing), reason_(what) {}
+    AssetError(const std::filesystem::path& path, const std::string& reason, bool missing)
+        : std::runtime_error(path.string() + ": " + reason), missing_(missing), reason_(reason) {}
     bool missing() const { return missing_; }
+    // What is wrong, without the path when the reader gave it apart.
+    const std::string& reason() const { return reason_; }
 
   private:
     bool missing_;
+    std::string reason_;
 };
+
+// No limit on an asset's size: the game's own data files.
+inline constexpr std::uintmax_t kAnySize = std::numeric_limits<std::uintmax_t>::max();
 
 // Where data files come from.
 class AssetReader {
   public:
     virtual ~AssetReader() = default;
     virtual bool Exists(const std::filesystem::path& path) const = 0;
-    // The whole file; throws AssetError.
-    virtual std::string Read(const std::filesystem::path& path) const = 0;
+    // The whole file; throws AssetError, also for a file of more than `maxBytes`.
+    virtual std::string Read(const std::filesystem::path& path, std::uintmax_t maxBytes) const = 0;
 };
 
 // Files in the file system: the desktop's reader, and the one in place unless another is installed.
+// Only regular files are read (engine/platform/RegularFile.h): a folder, a FIFO or a device is
+// refused unopened.
 class FileAssetReader : public AssetReader {
   public:
     bool Exists(const std::filesystem::path& path) const override;
-    std::string Read(const std::filesystem::path& path) const override;
+    std::string Read(const std::filesystem::path& path, std::uintmax_t maxBytes) const override;
 };
 
 // Files through SDL's file streams. On a phone, SDL reads a relative path from the package's own
@@ -43,7 +56,7 @@ class FileAssetReader : public AssetReader {
 class SdlAssetReader : public AssetReader {
   public:
     bool Exists(const std::filesystem::path& path) const override;
-    std::string Read(const std::filesystem::path& path) const override;
+    std::string Read(const std::filesystem::path& path, std::uintmax_t maxBytes) const override;
 };
 
 // The folder of the game's own data. Unless set: assets/ above the running program (a build tree
@@ -56,7 +69,8 @@ std::filesystem::path FindAssetRoot(const std::filesystem::path& program = {});
 // Installs the reader every read goes through (null: files); returns the one it replaces.
 std::unique_ptr<AssetReader> SetAssetReader(std::unique_ptr<AssetReader> reader);
 
-std::string ReadAsset(const std::filesystem::path& path);
+// Files from outside (a scene named on the command line) are read with a limit.
+std::string ReadAsset(const std::filesystem::path& path, std::uintmax_t maxBytes = kAnySize);
 bool AssetExists(const std::filesystem::path& path);
 
 }  // namespace engine

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -48,6 +51,8 @@ static_assert(kLogLimitBytes == 1048576, "the journal_size_limit below");
 // SQLite's default of 4096 keeps that.
 constexpr int kNewFilePageSize = 1024;
 static_assert(kNewFilePageSize == 1024, "the page_size below");
+// Held by the store that writes the folder, for as long as it may.
+constexpr const char* kLockFile = "prefs.lock";
 // How often a store that could not open for writing tries again between frames.
 constexpr auto kReopenInterval = std::chrono::seconds(1);
 // How often the sync thread makes the log durable, at most.
@@ -131,6 +136,18 @@ std::string ReadOnlyUri(const std::filesystem::path& file, bool hasLog) {
     return uri + (hasLog ? "?mode=ro" : "?immutable=1");
 }
 
+// What is in the save's place when it is not a file (or a link to one), or null when it is one or
+// nothing is there. SQLite would wait for ever for a FIFO's writer, and cannot use the others.
+const char* NotAFile(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    return "not a regular file";
+}
+
 bool SameFloat(float a, float b) {
     return compat::bit_cast<std::uint32_t>(a) == compat::bit_cast<std::uint32_t>(b);
 }
@@ -154,6 +171,19 @@ Prefs::~Prefs() {
     Commit();
     StopWriters();
     CloseDb();
+    if (lockFd_ >= 0) ::close(lockFd_);  // the last write is done: another copy may have the folder
+}
+
+bool Prefs::LockFolder(const std::filesystem::path& dataDir) {
+    // Where the caller writes, it keeps the folder, and so its copies, itself.
+    if (writerKind_ == Writer::Caller) return true;
+    // A folder that takes no lock file takes no save either; opening the save says why.
+    lockFd_ = ::open((dataDir / kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const bool held = errno == EWOULDBLOCK;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    return !held;  // a file system without locks: as before there were any
 }
 
 void Prefs::StartWriters() {
@@ -301,6 +331,14 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
                    "); running from defaults without saving");
         return false;
     }
+    if (const char* what = NotAFile(file_)) {
+        Log::Error("prefs: cannot open " + file_.string() + " (it is " + what +
+                   ", not a file); running from defaults without saving");
+        return false;
+    }
+    // Another copy of the game writes this folder: this one reads what it saved and writes nothing,
+    // so neither loses what the other played.
+    const bool shared = !LockFolder(dataDir);
 
     // Reads every entry of a connected store into memory.
     auto load = [this]() -> Status {
@@ -341,10 +379,14 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
 
     // Connects, checks the file is a healthy store of ours, prepares the statements and loads the values.
     // Read-only, it only loads.
-    auto connect = [this, load](bool readOnly, bool loadValues) -> Status {
+    auto connect = [this, load, shared](bool readOnly, bool loadValues) -> Status {
         std::error_code ec;
+        // SQLite takes an empty file for a new store; a save is never empty (its first write makes
+        // the header), so something cut it.
+        if (std::filesystem::file_size(file_, ec) == 0 && !ec) return {Outcome::Damaged, "the file is empty"};
         const auto logSize = std::filesystem::file_size(WithSuffix(file_, "-wal"), ec);
-        const std::string uri = ReadOnlyUri(file_, !ec && logSize > 0);
+        // A file another copy writes is never immutable, even while its log is empty.
+        const std::string uri = ReadOnlyUri(file_, shared || (!ec && logSize > 0));
         int rc =
             readOnly
                 ? sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
@@ -441,9 +483,10 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
     for (int c = 0; c < 2; ++c)
         hadCompanion[c] = std::filesystem::exists(WithSuffix(file_, companions[c]), ec);
 
-    const bool readOnly = CannotWrite(dataDir, file_);
+    const bool readOnly = shared || CannotWrite(dataDir, file_);
     Status status = connect(readOnly, true);
-    if (status.outcome == Outcome::Damaged) {
+    // What another copy holds is its to keep, whatever this one makes of it.
+    if (status.outcome == Outcome::Damaged && !shared) {
         values_.clear();
         // Keep the bad file for inspection; never open it again or write over it. The files are moved
         // before the connection closes: closing deletes a log it takes for its own.
@@ -483,6 +526,7 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
                 CloseDb();
                 return false;
             };
+            failingSince_ = std::chrono::system_clock::now();
             Log::Error("prefs: cannot open " + file_.string() + " for writing (" + status.reason +
                        "); playing from it, and saving everything as soon as it can be written");
             return false;
@@ -500,7 +544,11 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         // Everything is in memory; the game plays on from it and nothing is written.
         CloseDb();
         readOnly_ = true;
-        Log::Warning("prefs: " + file_.string() + " is read-only; playing from it without saving");
+        Log::Warning("prefs: " + file_.string() +
+                     (shared ? " is in use by another copy of the game (it holds " +
+                                   (dataDir / kLockFile).string() + ")"
+                             : std::string(" is read-only")) +
+                     "; playing from it without saving");
         return false;
     }
     return true;
@@ -537,6 +585,11 @@ std::string Prefs::GetString(std::string_view key, std::string_view def) const {
 
 bool Prefs::HasKey(std::string_view key) const {
     return Find(key) != nullptr;
+}
+
+std::optional<Prefs::Type> Prefs::TypeOf(std::string_view key) const {
+    const Value* v = Find(key);
+    return v ? std::optional<Type>(v->type) : std::nullopt;
 }
 
 Prefs::Map::value_type* Prefs::Slot(std::string_view key, bool& created) {
@@ -681,6 +734,7 @@ void Prefs::Report() {
     auto files = [this] {
         return file_.string() + " (and its log " + WithSuffix(file_, "-wal").string() + ")";
     };
+    if (!ok && !failing_) failingSince_ = std::chrono::system_clock::now();
     if (!ok && !failing_ && !full)
         Log::Error("prefs: cannot save to " + files() + ": " + error + "; will retry");
     if (!ok && full && !reportedFull_)
@@ -708,7 +762,8 @@ void Prefs::TryReopen(bool now) {
 void Prefs::Submit() {
     if (reopen_) TryReopen(false);
     if (!Writing()) {
-        ClearDirty();  // nowhere to write to
+        // Nowhere to write to; what waits for the file to reopen stays marked, to be said at exit.
+        if (!reopen_) ClearDirty();
         return;
     }
     if (CallerWrites()) {
@@ -737,7 +792,7 @@ void Prefs::Submit() {
 bool Prefs::Commit() {
     if (reopen_) TryReopen(true);
     if (!Writing()) {
-        ClearDirty();
+        if (!reopen_) ClearDirty();
         return !reopen_;  // in memory by design is no failure; waiting for room is
     }
     bool ok = true;
@@ -756,6 +811,25 @@ bool Prefs::Commit() {
     }
     Report();
     return ok;
+}
+
+std::optional<Prefs::Unsaved> Prefs::NotSaved() const {
+    if (!failing_ && !reopen_) return std::nullopt;
+    Unsaved out;
+    out.since = failingSince_;
+    out.wipe = clearAll_;
+    for (const auto* node : dirty_) out.keys.push_back(node->first);
+    {
+        std::lock_guard lock(mutex_);
+        for (const Batch* batch : {&pending_, &writing_}) {
+            out.wipe = out.wipe || batch->clearAll;
+            for (std::size_t i = 0; i < batch->count; ++i) out.keys.push_back(batch->entries[i].key);
+        }
+    }
+    std::sort(out.keys.begin(), out.keys.end());
+    out.keys.erase(std::unique(out.keys.begin(), out.keys.end()), out.keys.end());
+    if (out.keys.empty() && !out.wipe) return std::nullopt;
+    return out;
 }
 
 bool Prefs::WriteMakingRoom(const Batch& batch, std::string& error, bool& full) {

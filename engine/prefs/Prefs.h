@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -33,7 +34,9 @@ inline constexpr bool kThreads = true;
 // loses at most that frame. A second thread syncs the log about once a second, so a power cut loses
 // at most that last second, and never corrupts the file; it also folds the log into the file on a
 // connection of its own, so the writer goes on writing frames meanwhile.
-// A damaged or foreign file is moved aside and the store starts empty. The calls below are for one
+// A damaged or foreign file is moved aside and the store starts empty. While a store writes its
+// folder, it holds prefs.lock there: a second store on the same folder (another copy of the game)
+// loads the file and runs in memory from it, as a read-only one does. The calls below are for one
 // thread (the main thread); the writer threads are the store's own.
 // Where there are no threads (the web), the caller's thread writes instead, at most once a second
 // between frames: there the file lives in memory and the caller keeps the folder (SetOnWritten).
@@ -56,8 +59,9 @@ class Prefs {
     static constexpr std::chrono::milliseconds kCallerInterval{1000};
 
     // Opens or creates dataDir/prefs.db (and the folder). Never fails: a store that cannot be opened
-    // at all is logged as an error and runs in memory only; a read-only one is loaded, logged, and
-    // runs in memory from its values.
+    // at all (or what is there is not a file) is logged as an error and runs in memory only; a
+    // read-only one, or one whose folder another store holds, is loaded, logged, and runs in memory
+    // from its values.
     static std::unique_ptr<Prefs> Open(const std::filesystem::path& dataDir, Writer writer = kPlatformWriter,
                                        std::chrono::milliseconds callerInterval = kCallerInterval);
     // A store that never touches the disk, for tests and tools.
@@ -71,7 +75,8 @@ class Prefs {
     int GetInt(std::string_view key, int def) const;
     float GetFloat(std::string_view key, float def) const;
     std::string GetString(std::string_view key, std::string_view def) const;
-    bool HasKey(std::string_view key) const;  // any type
+    bool HasKey(std::string_view key) const;                 // any type
+    std::optional<Type> TypeOf(std::string_view key) const;  // none when absent
 
     // A set replaces the key's value and type.
     void SetInt(std::string_view key, int value);
@@ -91,6 +96,16 @@ class Prefs {
     // when nothing is pending. On a failed write the values stay pending for the next call and false
     // is returned; it never throws.
     bool Commit();
+
+    // What the file lacks of what is in memory once commits have failed: the keys whose values were
+    // not written, sorted, whether a DeleteAll was not, and since when the writes have failed.
+    struct Unsaved {
+        std::vector<std::string> keys;
+        bool wipe = false;
+        std::chrono::system_clock::time_point since;
+    };
+    // None while every write has reached the file, and for a store that writes nowhere by design.
+    std::optional<Unsaved> NotSaved() const;
 
     // Called on the caller's thread, from Submit or Commit, once a write has reached the file.
     void SetOnWritten(std::function<void()> onWritten) { onWritten_ = std::move(onWritten); }
@@ -143,6 +158,8 @@ class Prefs {
     void TryReopen(bool now);
     // The caller's thread writes: no writer threads, and a file open for writing.
     bool CallerWrites() const { return writerKind_ == Writer::Caller && db_ != nullptr; }
+    // Takes prefs.lock in the folder; false when another store holds it.
+    bool LockFolder(const std::filesystem::path& dataDir);
     bool Writing() const { return writer_.joinable() || CallerWrites(); }
     void StartWriters();
     void StopWriters();
@@ -166,7 +183,8 @@ class Prefs {
     bool readOnly_ = false;
     std::function<bool()> reopen_;  // opens the file for writing again; set while that is awaited
     std::chrono::steady_clock::time_point nextReopen_;
-    bool failing_ = false;        // the last commit failed; logged once until a commit succeeds again
+    bool failing_ = false;  // the last commit failed; logged once until a commit succeeds again
+    std::chrono::system_clock::time_point failingSince_;  // when the writes began to fail
     bool reportedFull_ = false;   // the full disk was said; said once until a commit succeeds again
     std::uint64_t reported_ = 0;  // the writer's outcome last logged
     std::uint64_t framesWaited_ = 0;
@@ -177,6 +195,7 @@ class Prefs {
     std::chrono::steady_clock::time_point nextCallerWrite_;
 
     std::filesystem::path file_;
+    int lockFd_ = -1;  // prefs.lock, held while the store may write
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;

@@ -115,7 +115,7 @@ struct FieldCodec<E> {
                     return;
                 }
         ctx.Fail(p, "expected an enumeration value, found " +
-                        (j.is_string() ? "\"" + j.get<std::string>() + "\"" : codec::TypeOf(j)));
+                        (j.is_string() ? Quote(j.get<std::string>(), '"') : codec::TypeOf(j)));
     }
     static Json Write(const E& v) {
         const int i = static_cast<int>(v);
@@ -206,7 +206,7 @@ struct FieldCodec<Ref<C>> {
             GameObject* object = codec::ResolveObject(j, p, ctx, scope, error);
             if (!object) return error;
             C* component = object->GetComponent<C>();
-            if (!component) return "object '" + object->Path() + "' has no " + ShortTypeName(typeid(C));
+            if (!component) return "object " + Quote(object->Path()) + " has no " + ShortTypeName(typeid(C));
             v = component;
             return std::string();
         });
@@ -218,10 +218,17 @@ struct FieldCodec<Ref<C>> {
     }
 };
 
+// The longest list a field holds (the scenes' longest has 30 items): lists are copied into every
+// clone, and the game walks them.
+inline constexpr std::size_t kMaxListLength = 1000;
+
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static void Read(std::vector<V>& v, const Json& j, const std::string& p, ReadContext& ctx) {
         if (!j.is_array()) ctx.Fail(p, "expected an array, found " + codec::TypeOf(j));
+        if (j.size() > kMaxListLength)
+            ctx.Fail(p, "a list of " + Grouped(j.size()) + " items is above the ceiling of " +
+                            Grouped(kMaxListLength));
         // Deferred references point into the elements: size the list once, never grow it after.
         v.clear();
         v.resize(j.size());

@@ -89,4 +89,16 @@ GameObject& CloneTemplate(const GameObject& original, Transform* parent) {
     return Clone(original, parent, true, nullptr);
 }
 
+std::size_t CloneSize(const GameObject& original) {
+    std::size_t objects = 0;
+    std::vector<const Transform*> open{&original.transform()};
+    while (!open.empty()) {
+        const Transform* t = open.back();
+        open.pop_back();
+        ++objects;
+        open.insert(open.end(), t->children().begin(), t->children().end());
+    }
+    return objects;
+}
+
 }  // namespace engine

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 
@@ -13,5 +15,7 @@ GameObject& Instantiate(const GameObject& original, const Vector3& position, con
                         Transform* parent = nullptr);
 // The same, as a new template (for templates that extend another).
 GameObject& CloneTemplate(const GameObject& original, Transform* parent = nullptr);
+// The objects a clone of `original` makes: it and everything under it.
+std::size_t CloneSize(const GameObject& original);
 
 }  // namespace engine

@@ -25,7 +25,7 @@ void ApplyComponent(GameObject& target, const Json& desc, const std::string& poi
         ctx.Fail(pointer, "a component needs a \"type\" string");
     const std::string typeName = desc["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
-    if (!type) ctx.Fail(pointer + "/type", "unknown component type '" + typeName + "'");
+    if (!type) ctx.Fail(pointer + "/type", "unknown component type " + Quote(typeName));
 
     // The k-th component of this type in the file patches the k-th one already on the object.
     const int wanted = seenOfType[typeName]++;
@@ -42,7 +42,11 @@ void ApplyComponent(GameObject& target, const Json& desc, const std::string& poi
         if (typeName == "Transform")
             ctx.Fail(pointer + "/type", "an object has one Transform; use position, rotation, scale");
         if (!type->create)
-            ctx.Fail(pointer + "/type", "component type '" + typeName + "' cannot be created from a file");
+            ctx.Fail(pointer + "/type",
+                     "component type " + Quote(typeName) + " cannot be created from a file");
+        if (target.Components().size() > kMaxComponents)
+            ctx.Fail(pointer, "an object has at most " + std::to_string(kMaxComponents) +
+                                  " components besides its Transform");
         component = &target.AddComponent(type->create());
     }
     void* self = type->self(component);
@@ -59,9 +63,11 @@ void ApplyComponent(GameObject& target, const Json& desc, const std::string& poi
             continue;
         }
         const FieldInfo* field = type->FindField(key);
-        if (!field) ctx.Fail(at, "unknown field '" + key + "' of " + typeName);
+        if (!field) ctx.Fail(at, "unknown field " + Quote(key) + " of " + typeName);
         field->read(self, it.value(), at, ctx);
     }
+    // Rules over the whole component may look at what its references point to: they wait for them.
+    for (const auto& check : type->checks) ctx.Defer(pointer, [&check, self] { return check(self); });
 }
 
 void ApplyLayer(GameObject& target, const Json& value, const std::string& pointer, ReadContext& ctx) {
@@ -75,7 +81,7 @@ void ApplyLayer(GameObject& target, const Json& value, const std::string& pointe
     if (!value.is_string())
         ctx.Fail(pointer, "expected a layer number or name, found " + codec::TypeOf(value));
     const int layer = ctx.scene().layers().NameToLayer(value.get<std::string>());
-    if (layer < 0) ctx.Fail(pointer, "unknown layer '" + value.get<std::string>() + "'");
+    if (layer < 0) ctx.Fail(pointer, "unknown layer " + Quote(value.get<std::string>()));
     target.layer = layer;
 }
 
@@ -104,6 +110,13 @@ int Height(const GameObject& root) {
 }
 
 }  // namespace
+
+void MakeRoom(std::size_t adding, const std::string& pointer, ReadContext& ctx) {
+    const std::size_t held = ctx.scene().objectCount();
+    if (adding > kMaxSceneObjects || held > kMaxSceneObjects - adding)
+        ctx.Fail(pointer, "the scene would hold more than " + Grouped(kMaxSceneObjects) +
+                              " objects (its templates and their instances included)");
+}
 
 void ApplyObject(GameObject& target, const Json& desc, const std::string& pointer, ReadContext& ctx) {
     if (!desc.is_object()) ctx.Fail(pointer, "expected an object description, found " + codec::TypeOf(desc));
@@ -169,7 +182,7 @@ void ApplyObject(GameObject& target, const Json& desc, const std::string& pointe
                     BuildObject(child, &target.transform(), target.IsTemplate(), childAt, ctx);
             }
         } else {
-            ctx.Fail(at, "unknown member '" + key + "' of an object description");
+            ctx.Fail(at, "unknown member " + Quote(key) + " of an object description");
         }
     }
 }
@@ -185,10 +198,10 @@ GameObject& BuildObject(const Json& desc, Transform* parent, bool asTemplate, co
         try {
             original = &ctx.templates()->Get(name.get<std::string>());
         } catch (const SceneError& e) {
-            ctx.Fail(pointer + "/template",
-                     std::string("template '") + name.get<std::string>() + "': " + e.what());
+            ctx.Fail(pointer + "/template", "template " + Quote(name.get<std::string>()) + ": " + e.what());
         }
         if (Depth(parent) + Height(*original) > kMaxObjectDepth) TooDeep(pointer, ctx);
+        MakeRoom(CloneSize(*original), pointer, ctx);
         GameObject& copy = asTemplate ? CloneTemplate(*original, parent) : Instantiate(*original, parent);
         // Relative references in the overrides are relative to this instance.
         GameObject* outerScope = ctx.scopeRoot;
@@ -198,6 +211,7 @@ GameObject& BuildObject(const Json& desc, Transform* parent, bool asTemplate, co
         return copy;
     }
     if (Depth(parent) + 1 > kMaxObjectDepth) TooDeep(pointer, ctx);
+    MakeRoom(1, pointer, ctx);
     Scene& scene = ctx.scene();
     GameObject& object =
         asTemplate ? scene.CreateTemplate("GameObject", parent) : scene.CreateObject("GameObject", parent);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +23,17 @@ void ApplyObject(GameObject& target, const Json& desc, const std::string& pointe
 // recurse, so the loader refuses deeper files and template instances rather than let a walk overflow
 // the stack.
 constexpr int kMaxObjectDepth = 256;
+
+// How many objects a scene may hold once its file is loaded, its templates and their instances
+// included (Main holds about a thousand): templates inside templates multiply, so a small file could
+// otherwise ask for millions.
+constexpr std::size_t kMaxSceneObjects = 20000;
+// How many components an object may have besides its transform.
+constexpr std::size_t kMaxComponents = 64;
+
+// Refuses (at `pointer`) what would make the scene hold more than kMaxSceneObjects objects, before
+// `adding` more are made.
+void MakeRoom(std::size_t adding, const std::string& pointer, ReadContext& ctx);
 
 // Builds a child from a description: a clone of {"template": name} patched with the rest, or a
 // fresh object. Under `parent`, or at the scene's root (or the template space) when it is null.

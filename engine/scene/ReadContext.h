@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Quote.h"
 #include "engine/scene/SceneError.h"
 
 namespace engine {
@@ -57,9 +58,10 @@ class ReadContext {
     std::vector<Pending> pending_;
 };
 
-// "/" followed by a member name as a JSON pointer writes it: "~" as "~0" and "/" as "~1".
+// "/" followed by a member name as a JSON pointer writes it: "~" as "~0" and "/" as "~1". Pointers
+// are for messages, so a name longer than any the game uses is shortened (engine/core/Quote.h).
 inline std::string PointerStep(std::string_view key) {
-    std::string step = "/";
+    std::string step;
     for (char c : key) {
         if (c == '~')
             step += "~0";
@@ -68,7 +70,7 @@ inline std::string PointerStep(std::string_view key) {
         else
             step += c;
     }
-    return step;
+    return "/" + Shortened(step);
 }
 
 // Old object -> its clone, for re-pointing references inside a cloned hierarchy.

@@ -30,7 +30,7 @@ void LoadScene(Scene& scene, const std::filesystem::path& file, const std::files
                 scene.layers().SetName(number, layer.key());
             }
         } else if (key != "objects") {
-            ctx.Fail(PointerStep(key), "unknown member '" + key + "' of a scene");
+            ctx.Fail(PointerStep(key), "unknown member " + Quote(key) + " of a scene");
         }
     }
     if (!desc.contains("scene")) ctx.Fail("", "a scene needs a \"scene\" name");

@@ -67,7 +67,7 @@ nlohmann::ordered_json DumpState(Engine& engine) {
             if (auto* behaviour = component->AsBehaviour()) c["enabled"] = behaviour->enabled();
             if (const TypeInfo* type = TypeRegistry::Of(*component)) {
                 const void* self = type->self(component.get());
-                for (const auto& field : type->fields) c[field.name] = OJson::parse(field.write(self).dump());
+                for (const auto& field : type->fields) c[field.name] = OJson(field.write(self));
             }
             components.push_back(std::move(c));
         }
@@ -77,15 +77,19 @@ nlohmann::ordered_json DumpState(Engine& engine) {
     out["objects"] = std::move(objects);
 
     // Always there, empty when nothing vibrated, so a reader never has to guess.
-    out["haptics"] = OJson::parse(engine.Get<Haptics>().Describe().dump());
-    out["audio"] = OJson::parse(engine.Get<Audio>().Describe().dump());
-    out["analytics"] = OJson::parse(engine.Get<Analytics>().Describe().dump());
+    out["haptics"] = OJson(engine.Get<Haptics>().Describe());
+    out["audio"] = OJson(engine.Get<Audio>().Describe());
+    out["analytics"] = OJson(engine.Get<Analytics>().Describe());
 
     OJson log = OJson::array();
     for (const auto& line : Log::Lines())
         log.push_back({{"level", Log::LevelName(line.level)}, {"text", line.text}});
     out["log"] = std::move(log);
     return out;
+}
+
+std::string DumpStateText(Engine& engine, int indent) {
+    return DumpState(engine).dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace engine

@@ -11,9 +11,9 @@ namespace engine {
 nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
     std::string text;
     try {
-        text = ReadAsset(file);
-    } catch (const AssetError&) {
-        throw SceneError(file.string(), "", "cannot be read");
+        text = ReadAsset(file, kMaxSceneFileBytes);
+    } catch (const AssetError& e) {
+        throw SceneError(file.string(), "", e.missing() ? "cannot be read" : e.reason());
     }
     try {
         return nlohmann::json::parse(text);
@@ -30,11 +30,11 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
         }
         std::string what = e.what();
         // Drop nlohmann's "[json.exception...] parse error at line L, column C: " prefix; the reason
-        // itself may hold ": " ("last read: ...").
+        // itself may hold ": " ("last read: ..."), and what was last read may be a whole long string.
         if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
         throw SceneError(file.string(), "",
                          "syntax error at line " + std::to_string(line) + ", column " +
-                             std::to_string(column) + ": " + what);
+                             std::to_string(column) + ": " + Shortened(what));
     } catch (const nlohmann::json::exception& e) {
         // A number too large for a double is refused as a value, with no position.
         std::string what = e.what();
@@ -51,10 +51,10 @@ GameObject& TemplateLibrary::Get(const std::string& name) {
                        name.find_first_of(std::string_view("/\0", 2)) == std::string::npos &&
                        name.find("..") == std::string::npos;
     if (!plain) {
-        const std::string shown = name.size() <= kMaxNameBytes ? name : name.substr(0, 40) + "...";
+        const std::string shown = Shortened(name);
         throw SceneError((folder_ / (shown + ".json")).string(), "",
-                         "not a template name: '" + shown + "' (" + std::to_string(name.size()) +
-                             " bytes; a plain file name of at most " + std::to_string(kMaxNameBytes) + ")");
+                         "not a template name: " + Quote(name) + " (a plain file name of at most " +
+                             std::to_string(kMaxNameBytes) + " bytes)");
     }
     const std::filesystem::path file = folder_ / (name + ".json");
     if (!AssetExists(file)) throw SceneError(file.string(), "", "no such template file");
@@ -74,8 +74,10 @@ GameObject& TemplateLibrary::Get(const std::string& name) {
         } catch (const SceneError& e) {
             ctx.Fail("/extends", e.what());
         }
+        MakeRoom(CloneSize(*base), "/extends", ctx);
         root = &CloneTemplate(*base);
     } else {
+        MakeRoom(1, "", ctx);
         root = &scene_.CreateTemplate(name);
     }
     root->SetName(name);

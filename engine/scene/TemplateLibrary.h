@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -31,7 +32,12 @@ class TemplateLibrary {
     std::set<std::string, std::less<>> loading_;
 };
 
-// Reads a JSON file; a syntax error becomes a SceneError with its line and column.
+// The largest scene or template file read: Main, the largest shipped, is under 60 KB, and parsing
+// takes some twenty times a file's size in memory.
+inline constexpr std::uintmax_t kMaxSceneFileBytes = 4 * 1024 * 1024;
+
+// Reads a JSON file of at most kMaxSceneFileBytes; a syntax error becomes a SceneError with its line
+// and column, and so does a file that is no regular file or is too large (it is not read then).
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 
 }  // namespace engine

@@ -108,7 +108,7 @@ GameObject* ResolveObject(const Json& value, const std::string& pointer, ReadCon
         try {
             return &ctx.templates()->Get(name);
         } catch (const SceneError& e) {
-            error = std::string("template '") + name + "' cannot be loaded: " + e.what();
+            error = "template " + Quote(name) + " cannot be loaded: " + e.what();
             return nullptr;
         }
     }
@@ -116,7 +116,7 @@ GameObject* ResolveObject(const Json& value, const std::string& pointer, ReadCon
     GameObject* found = nullptr;
     if (path == "." || path.starts_with("./")) {
         if (!scope) {
-            error = "relative path '" + path + "' outside a template";
+            error = "relative path " + Quote(path) + " outside a template";
             return nullptr;
         }
         if (path == ".") return scope;
@@ -125,7 +125,7 @@ GameObject* ResolveObject(const Json& value, const std::string& pointer, ReadCon
     } else {
         found = ctx.scene().Find(path);
     }
-    if (!found) error = "no object at path '" + path + "'";
+    if (!found) error = "no object at path " + Quote(path);
     (void)pointer;
     return found;
 }
@@ -142,7 +142,7 @@ void ReadRecord(void* self, const std::vector<FieldInfo>& fields, const Json& j,
     for (auto it = j.begin(); it != j.end(); ++it) {
         auto field = std::find_if(fields.begin(), fields.end(),
                                   [&](const FieldInfo& f) { return f.name == it.key(); });
-        if (field == fields.end()) ctx.Fail(p + PointerStep(it.key()), "unknown field '" + it.key() + "'");
+        if (field == fields.end()) ctx.Fail(p + PointerStep(it.key()), "unknown field " + Quote(it.key()));
         field->read(self, it.value(), p + PointerStep(it.key()), ctx);
     }
 }
@@ -162,7 +162,7 @@ void FieldCodec<Color>::Read(Color& v, const Json& j, const std::string& p, Read
         const bool ok =
             (text.size() == 7 && std::sscanf(text.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
             (text.size() == 9 && std::sscanf(text.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
-        if (!ok) ctx.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + text + "\"");
+        if (!ok) ctx.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + Quote(text, '"'));
         v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return;
     }

@@ -2,6 +2,7 @@
 // Reflection: each component type registers once with its plain class name, its fields and the
 // methods that animation events and scripts may call by name. The same table loads a component
 // from a scene file, writes it into a state dump, copies it into a clone and re-points its references.
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,6 +57,31 @@ class TypeBuilder {
         return *this;
     }
 
+    // A field only some values of which the game can use: `check(value)` says why a value cannot
+    // be used, or "" when it can. A file or an override giving such a value is refused at the field,
+    // which keeps what it held.
+    template <class V, class Owner, class Check>
+    requires std::is_invocable_r_v<std::string, Check, const V&> TypeBuilder& Field(const char* name,
+                                                                                    V Owner::*member,
+                                                                                    Check check) {
+        Field(name, member);
+        fields_.back().read = [member, check](void* self, const Json& j, const std::string& p,
+                                              ReadContext& ctx) {
+            V value{};
+            FieldCodec<V>::Read(value, j, p, ctx);
+            std::string problem = check(value);
+            if (problem.empty()) {
+                static_cast<S*>(self)->*member = value;
+                return;
+            }
+            if constexpr (std::is_floating_point_v<V>)
+                if (!std::isfinite(value) && std::isfinite(j.get<double>()))
+                    problem += " (it does not fit a 32-bit float)";
+            ctx.Fail(p, j.dump() + " cannot be used: " + problem);
+        };
+        return *this;
+    }
+
     // A field behind a getter and a setter; read and copied through them.
     template <class V, class Owner, class Getter>
     TypeBuilder& Property(const char* name, Getter getter, void (Owner::*setter)(V)) {
@@ -95,12 +121,22 @@ class TypeBuilder {
         return *this;
     }
 
+    // A rule over a whole component, checked once the file's references are resolved:
+    // `rule(component)` says why the component cannot be used as the file has it, or "" when it can.
+    template <class Rule>
+    requires std::is_invocable_r_v<std::string, Rule, const S&> TypeBuilder& Check(Rule rule) {
+        checks_.push_back([rule](const void* self) { return rule(*static_cast<const S*>(self)); });
+        return *this;
+    }
+
     std::vector<FieldInfo>& fields() { return fields_; }
     std::vector<MethodInfo>& methods() { return methods_; }
+    std::vector<std::function<std::string(const void* self)>>& checks() { return checks_; }
 
   private:
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
+    std::vector<std::function<std::string(const void* self)>> checks_;
 };
 
 template <class S>
@@ -114,6 +150,7 @@ struct TypeInfo {
     std::function<void*(Component*)> self;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    std::vector<std::function<std::string(const void* self)>> checks;  // TypeBuilder::Check
 
     const FieldInfo* FindField(std::string_view field) const;
     const MethodInfo* FindMethod(std::string_view method) const;
@@ -139,6 +176,7 @@ class TypeRegistry {
         if constexpr (requires { T::template Reflect<T>(builder); }) T::template Reflect<T>(builder);
         info->fields = std::move(builder.fields());
         info->methods = std::move(builder.methods());
+        info->checks = std::move(builder.checks());
         return Add(std::move(info));
     }
 

@@ -29,7 +29,7 @@ Vector4 Pack3(const Vector3& v) {
 }
 
 // `q` applied `times` times.
-Quaternion Power(const Quaternion& q, int times) {
+Quaternion Power(const Quaternion& q, int64_t times) {
     const Quaternion n = glm::normalize(q);
     const float angle = glm::angle(n);
     if (angle < 1e-6f) return kIdentity;
@@ -42,6 +42,34 @@ const Component* Where(const detail::TweenSlot& s) {
 
 int CycleCount(const detail::TweenSlot& s) {
     return s.loops < 0 ? 1 : std::max(1, s.loops);
+}
+
+// Beyond this a cycle count is no longer exact in a double.
+constexpr double kMostCycles = 9007199254740992.0;  // 2^53
+
+// The cycles over at `t`, counted as Advance's loop counts them: a cycle is over once t + kEpsilon
+// reaches its end.
+int64_t CyclesOver(double t, double duration) {
+    const double estimate = std::floor((t + kEpsilon) / duration);
+    if (!(estimate < kMostCycles)) return static_cast<int64_t>(kMostCycles);
+    int64_t n = estimate > 0 ? static_cast<int64_t>(estimate) : 0;
+    // The division may round either way by a cycle.
+    while (n > 0 && t + kEpsilon < static_cast<double>(n) * duration) --n;
+    while (t + kEpsilon >= static_cast<double>(n + 1) * duration) ++n;
+    return n;
+}
+
+// Nothing but the value sees a cycle end: no step callback, no timeline whose items fire.
+bool CyclesUnwatched(const detail::TweenSlot& s) {
+    return !s.onStepComplete && s.blend != detail::TweenBlend::Timeline;
+}
+
+// Goes on to the last of `due` cycles at once when nothing watches the ones before it end: each
+// would only write a value the next one overwrites.
+void PassOver(detail::TweenSlot& s, int64_t due) {
+    if (!CyclesUnwatched(s)) return;
+    if (s.loops >= 0) due = std::min<int64_t>(due, s.loops);
+    s.completed = std::max(s.completed, due - 1);
 }
 
 }  // namespace
@@ -70,6 +98,7 @@ void Tweens::Advance(Slot& s, double time) {
         if (s.loops < 0) {
             FinishCycle(s);
         } else {
+            PassOver(s, s.loops);
             while (FinishCycle(s)) {
             }
         }
@@ -77,11 +106,14 @@ void Tweens::Advance(Slot& s, double time) {
     }
     const double duration = s.duration;
     bool ended = false;
-    while (t + kEpsilon >= (s.completed + 1) * duration) {
+    while (t + kEpsilon >= static_cast<double>(s.completed + 1) * duration) {
+        PassOver(s, CyclesOver(t, duration));
         if (!FinishCycle(s)) return;
         ended = true;
+        // Passed over to the last cycle due (or as far as a count goes): nothing more ends now.
+        if (CyclesUnwatched(s)) break;
     }
-    const double local = t - s.completed * duration;
+    const double local = t - static_cast<double>(s.completed) * duration;
     // Right on a cycle boundary the end value just written stays for this frame.
     if (ended && local <= kEpsilon) return;
     Apply(s, s.completed, std::min(1.0, local / duration), false);
@@ -172,7 +204,7 @@ bool Tweens::FinishCycle(Slot& s) {
     return false;
 }
 
-void Tweens::Apply(Slot& s, int cycle, double fraction, bool seek) {
+void Tweens::Apply(Slot& s, int64_t cycle, double fraction, bool seek) {
     if (s.blend == TweenBlend::Timeline) {
         ApplyTimeline(s, cycle, fraction, seek);
         return;
@@ -180,7 +212,7 @@ void Tweens::Apply(Slot& s, int cycle, double fraction, bool seek) {
     float f = static_cast<float>(fraction);
     if (s.loopType == LoopType::Yoyo && cycle % 2 == 1) f = 1 - f;
     const float e = ApplyEase(s.ease, f);
-    const int step = s.loopType == LoopType::Incremental ? cycle : 0;
+    const int64_t step = s.loopType == LoopType::Incremental ? cycle : 0;
     Vector4 v;
     switch (s.blend) {
         case TweenBlend::Lerp:
@@ -264,7 +296,7 @@ void Tweens::Write(Slot& s, const Vector4& v) {
     }
 }
 
-void Tweens::ApplyTimeline(Slot& s, int cycle, double fraction, bool seek) {
+void Tweens::ApplyTimeline(Slot& s, int64_t cycle, double fraction, bool seek) {
     const bool backwards = s.loopType == LoopType::Yoyo && cycle % 2 == 1;
     const double position = (backwards ? 1 - fraction : fraction) * s.duration;
     if (backwards || seek) {
@@ -316,8 +348,8 @@ void Tweens::Complete(Slot& s) {
     if (!Running(s)) return;
     // An endless tween ends with its current cycle.
     if (s.loops < 0) s.forceLast = true;
-    const int cycles = s.loops < 0 ? s.completed + 1 : CycleCount(s);
-    const double end = s.delay + static_cast<double>(s.duration) * cycles;
+    const int64_t cycles = s.loops < 0 ? s.completed + 1 : CycleCount(s);
+    const double end = s.delay + static_cast<double>(s.duration) * static_cast<double>(cycles);
     Advance(s, std::max(end, s.elapsed));
 }
 

@@ -68,9 +68,9 @@ struct TweenSlot {
     LoopType loopType = LoopType::Restart;
     int loops = 1;  // cycles; -1 for endless
     float delay = 0;
-    float duration = 0;  // one cycle
-    double elapsed = 0;  // seconds since it was created (or since its place on a timeline), delay included
-    int completed = 0;   // cycles done
+    float duration = 0;     // one cycle
+    double elapsed = 0;     // seconds since it was created (or since its place on a timeline), delay included
+    int64_t completed = 0;  // cycles done (an endless tween may pass more than an int counts)
     uint32_t parent = kNoSlot;  // the sequence that plays it
 
     Ref<Object> target;

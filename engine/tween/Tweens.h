@@ -43,6 +43,11 @@ enum class Axis { X = 0, Y = 1, Z = 2 };
 // Tweens advance in the order they were started. A tween of duration 0 ends in its first update
 // (all its cycles at once; an endless one ends one cycle per update).
 //
+// An update that spans many cycles costs the same as one that spans one: the cycles before the last
+// that ends in it are passed over at once, since each would only write a value the next overwrites
+// (setters and OnUpdate see the last one). A tween with a step callback, and a sequence (whose items
+// fire), play every cycle in turn instead, as their callbacks count on it.
+//
 // Tweens are pooled: in steady state starting and finishing one allocates nothing (callbacks are
 // InlineFunctions; paths and timelines reuse their slot's storage). A callback, getter or setter
 // that throws is logged through Guard; a throwing getter or setter stops its tween, a throwing
@@ -141,8 +146,8 @@ class Tweens : public Subsystem {
     void Advance(Slot& s, double time);
     bool Start(Slot& s);
     bool FinishCycle(Slot& s);
-    void Apply(Slot& s, int cycle, double fraction, bool seek);
-    void ApplyTimeline(Slot& s, int cycle, double fraction, bool seek);
+    void Apply(Slot& s, int64_t cycle, double fraction, bool seek);
+    void ApplyTimeline(Slot& s, int64_t cycle, double fraction, bool seek);
     void Write(Slot& s, const Vector4& v);
     void Seek(Slot& s, double time);
     void Rewind(Slot& s);

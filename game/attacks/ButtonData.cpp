@@ -11,6 +11,7 @@
 #include "game/economy/CoinManager.h"
 #include "game/economy/MagicTools.h"
 #include "game/framework/NameCode.h"
+#include "game/framework/StoredValue.h"
 #include "game/settings/AudioManager.h"
 
 namespace game {
@@ -18,6 +19,18 @@ namespace game {
 namespace {
 engine::Prefs& Store() {
     return engine::Engine::Current().prefs();
+}
+
+// A weapon's stored state; missing is locked, and so is what is no state (a damaged save), said once.
+ButtonState StoredState(const std::string& key) {
+    const StoredValue::Read<int> read = StoredValue::AsInt(Store(), key);
+    const int value = read.value.value_or(static_cast<int>(ButtonState::LockButton));
+    std::string problem = read.problem;
+    if (problem.empty() && (value < 1 || value > 3))
+        problem = "a weapon's state is 1 locked, 2 for sale or 3 owned";
+    if (problem.empty()) return static_cast<ButtonState>(value);
+    StoredValue::SayNotUsable(key, read.shown, problem, "the weapon stays locked");
+    return ButtonState::LockButton;
 }
 
 template <class T>
@@ -43,7 +56,7 @@ void ButtonData::Init() {
         state = ButtonState::SelectButton;
         StoreState(state);
     } else {
-        state = static_cast<ButtonState>(Store().GetInt(ButtonNameString, 1));
+        state = StoredState(ButtonNameString);
     }
     engine::Button& button = Need(*this, GetComponent<engine::Button>(), "button");
     button.AddListener([this] { OnBtnClickSelect(); });
@@ -93,7 +106,8 @@ void ButtonData::OnBtnClick() {
 }
 
 void ButtonData::OnBtnClickSelect() {
-    if (Store().GetInt(ButtonNameString, 0) != 3) return;
+    if (StoredValue::AsInt(Store(), ButtonNameString).value != static_cast<int>(ButtonState::SelectButton))
+        return;
     engine::Log::Info("select weapon " + ButtonNameString);
     ControlUI::UpgradeWeaponMode(ButtonNameString);
 }

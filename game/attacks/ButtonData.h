@@ -3,6 +3,7 @@
 
 #include "engine/scene/Reflect.h"
 #include "game/attacks/ButtonState.h"
+#include "game/economy/SavedValues.h"
 #include "game/framework/BaseBehaviour.h"
 
 namespace game {
@@ -29,7 +30,7 @@ class ButtonData : public BaseBehaviour {
     template <class S>
     static void Reflect(engine::TypeBuilder<S>& t) {
         t.Field("ButtonNameString", &ButtonData::ButtonNameString);
-        t.Field("ButtonMoney", &ButtonData::ButtonMoney);
+        t.Field("ButtonMoney", &ButtonData::ButtonMoney, SavedValues::Rule<SavedValues::Kind::WeaponPrice>);
         t.Field("state", &ButtonData::state);
         t.Field("MoneySprite", &ButtonData::MoneySprite);
         t.Field("SelectSprite", &ButtonData::SelectSprite);

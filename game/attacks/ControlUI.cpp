@@ -8,6 +8,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/NameCode.h"
+#include "game/framework/StoredValue.h"
 
 namespace game {
 
@@ -47,12 +48,12 @@ void ControlUI::ShowCurrentWeapon() {
 void ControlUI::OnCreate() {
     SingletonManager<ControlUI>::OnCreate();
     if (!IsRegistered()) return;
-    storedChoice_ =
-        engine::Engine::Current().prefs().GetString(NameCode::Nowbuttton, NameCode::PoolBaseballBit);
+    storedChoice_ = StoredValue::TextOr(engine::Engine::Current().prefs(), NameCode::Nowbuttton,
+                                        NameCode::PoolBaseballBit);
 }
 
 void ControlUI::KeepStoredChoice() {
-    if (engine::Engine::Current().prefs().GetInt(storedChoice_, 0) !=
+    if (StoredValue::AsInt(engine::Engine::Current().prefs(), storedChoice_).value !=
         static_cast<int>(ButtonState::SelectButton))
         return;
     UpgradeWeaponMode(storedChoice_);

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quote.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -20,6 +21,7 @@
 #include "game/framework/DataManager.h"
 #include "game/framework/LPoolManager.h"
 #include "game/framework/NameCode.h"
+#include "game/framework/StoredValue.h"
 #include "game/presentation/TransformTools.h"
 #include "game/settings/VibratorManager.h"
 
@@ -37,21 +39,26 @@ double CoinManager::LoadBalance() {
     using namespace SavedValues;
     const std::string floatKey = DataManager::SceneKey(NameCode::PreTotalMoney);
     const std::string exactKey = DataManager::SceneKey(kExactKey);
-    const float stored = Store().GetFloat(floatKey, 0.0f);
-    const std::string floatProblem = Problem(Kind::Balance, stored);
-    const std::string text = Store().GetString(exactKey, "");
+    // A balance stored as an int (a hand edit) is read as its value.
+    const StoredValue::Read<double> number = StoredValue::AsNumber(Store(), floatKey);
+    const double stored = number.value.value_or(0.0);
+    const std::string floatProblem = number.value ? Problem(Kind::Balance, stored) : number.problem;
+    const StoredValue::Read<std::string> exactRead = StoredValue::AsText(Store(), exactKey);
+    const std::string text = exactRead.value.value_or("");
     const std::optional<double> exact = ParseExactBalance(text);
-    if (!text.empty() && !exact)
-        engine::Log::Warning("saved value " + exactKey + " = '" + text +
-                             "' is not usable (not a finite balance of 0 or more); using " +
-                             (floatProblem.empty() ? floatKey : std::string("0")));
+    std::string textProblem = exactRead.problem;
+    if (textProblem.empty() && !text.empty() && !exact) textProblem = "not a finite balance of 0 or more";
+    if (!textProblem.empty())
+        StoredValue::SayNotUsable(exactKey, exactRead.shown, textProblem,
+                                  "using " + (floatProblem.empty() ? floatKey : std::string("0")));
     if (!floatProblem.empty())
-        engine::Log::Warning("saved value " + floatKey + " = " + Show(stored) + " is not usable (" +
-                             floatProblem + "); using " +
-                             (exact ? exactKey + " = " + text : std::string("0")));
+        StoredValue::SayNotUsable(
+            floatKey, number.shown, floatProblem,
+            "using " + (exact ? exactKey + " = " + engine::Quote(text) : std::string("0")));
     // The exact text wins unless the float was changed without it (an older save, a hand edit); a
     // damaged float leaves the text as the only balance there is.
-    if (exact && (!floatProblem.empty() || static_cast<float>(*exact) == stored)) return *exact;
+    if (exact && (!floatProblem.empty() || static_cast<float>(*exact) == static_cast<float>(stored)))
+        return *exact;
     return floatProblem.empty() ? stored : 0.0;
 }
 

@@ -41,6 +41,12 @@ std::string Problem(Kind kind, double value) {
         case Kind::Price:
             if (value <= 0) return "a price must be above 0";
             break;
+        case Kind::Factor:
+            if (value <= 0) return "a price factor must be above 0";
+            break;
+        case Kind::WeaponPrice:
+            if (value < 0) return "a price cannot be negative";
+            break;
     }
     return "";
 }

@@ -13,6 +13,7 @@
 #include "game/economy/MagicTools.h"
 #include "game/economy/SavedValues.h"
 #include "game/framework/NameCode.h"
+#include "game/framework/StoredValue.h"
 #include "game/settings/AudioManager.h"
 #include "game/settings/VibratorManager.h"
 
@@ -46,7 +47,8 @@ void UpgradePanel::Init() {
     engine::Prefs& store = Store();
     // A stored value the game cannot use falls back to the scene's.
     auto load = [&store](const char* key, SavedValues::Kind kind, float fallback) {
-        return SavedValues::Checked(key, kind, store.GetFloat(key, fallback), fallback);
+        const auto stored = static_cast<float>(StoredValue::NumberOr(store, key, fallback));
+        return SavedValues::Checked(key, kind, stored, fallback);
     };
     using SavedValues::Kind;
     AddPeopleNowMoney = load(NameCode::AddPeopleNowMoney, Kind::Price, AddPeopleNowMoney);

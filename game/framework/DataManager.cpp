@@ -1,6 +1,7 @@
 #include "game/framework/DataManager.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -8,12 +9,23 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/framework/NameCode.h"
+#include "game/framework/StoredValue.h"
 
 namespace game {
 
 namespace {
 engine::Prefs& Store() {
     return engine::Engine::Current().prefs();
+}
+
+// A once-flag as stored: −1 when absent; none when it holds what is no flag, which is said and
+// left as it is.
+std::optional<int> OnceFlag(std::string_view key) {
+    const std::string& scoped = DataManager::SceneKey(key);
+    const StoredValue::Read<int> read = StoredValue::AsInt(Store(), scoped);
+    if (read.problem.empty()) return read.value.value_or(-1);
+    StoredValue::SayNotUsable(scoped, read.shown, read.problem, "it counts as not yet done, and stays");
+    return std::nullopt;
 }
 }  // namespace
 
@@ -40,7 +52,7 @@ const std::string& DataManager::SceneKey(std::string_view key) {
 }
 
 int DataManager::GetKey(std::string_view key) {
-    return Store().GetInt(SceneKey(key), -1);
+    return StoredValue::AsInt(Store(), SceneKey(key)).value.value_or(-1);
 }
 void DataManager::SetKey(std::string_view key, int value) {
     Store().SetInt(SceneKey(key), value);
@@ -59,18 +71,16 @@ void DataManager::SetCommonKey(std::string_view key, int value) {
 }
 
 void DataManager::DoOnce(std::string_view key, const std::function<void(bool)>& action) {
-    if (GetKey(key) == -1) {
-        SetKey(key, 1);
-        action(true);
-        return;
-    }
-    action(GetKey(key) == 1);
+    const std::optional<int> flag = OnceFlag(key);
+    if (flag == -1) SetKey(key, 1);
+    action(!flag || *flag == -1 || *flag == 1);
 }
 
 void DataManager::DoOnce(std::string_view key, const std::function<void()>& action) {
-    if (GetKey(key) != -1) return;
+    const std::optional<int> flag = OnceFlag(key);
+    if (flag && *flag != -1) return;
     engine::Log::Info("DoOnce" + std::string(key));
-    SetKey(key, 1);
+    if (flag) SetKey(key, 1);
     action();
 }
 

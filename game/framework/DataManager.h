@@ -16,7 +16,7 @@ class DataManager : public BaseFuncManager {
 
     void OnCreate() override;
 
-    static int GetKey(std::string_view key);  // −1 when absent
+    static int GetKey(std::string_view key);  // −1 when absent or no int (a whole float reads as one)
     static void SetKey(std::string_view key, int value);
     static float GetFloatKey(std::string_view key);  // 0 when absent
     static void SetFloatKey(std::string_view key, float value);
@@ -24,7 +24,8 @@ class DataManager : public BaseFuncManager {
     static void SetCommonKey(std::string_view key, int value);
 
     // Calls `action` exactly once: true the first time ever (and marks the key 1), afterwards true
-    // while the key holds 1 and false for any other value.
+    // while the key holds 1 and false for any other value. A key that holds no int (a damaged save)
+    // is said and counts as the first time, without being marked; so does it for the other form.
     static void DoOnce(std::string_view key, const std::function<void(bool)>& action);
     // Runs `action` only the first time ever (the key is absent), logging "DoOnce" and the key.
     static void DoOnce(std::string_view key, const std::function<void()>& action);

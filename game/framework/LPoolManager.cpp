@@ -1,7 +1,9 @@
 #include "game/framework/LPoolManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Quote.h"
 #include "engine/core/Scene.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 
@@ -38,6 +40,17 @@ void LPoolManager::InitPools() {
         holder.transform().SetParent(parent, true);
         pool.Initialize(&holder.transform());
     }
+}
+
+std::string LPoolManager::PooledObjectsProblem(const LPoolManager& manager) {
+    std::uint64_t objects = 0;
+    for (const Pool& pool : manager.pools)
+        if (pool.size > 0 && pool.Template())
+            objects += static_cast<std::uint64_t>(pool.size) * engine::CloneSize(*pool.Template());
+    if (objects <= kMaxPooledObjects) return {};
+    return "the pools would make " + engine::Grouped(objects) +
+           " objects at start (each pool's size times its template's objects), above the ceiling of " +
+           engine::Grouped(kMaxPooledObjects);
 }
 
 Pool* LPoolManager::Find(std::string_view key) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@ namespace game {
 class LPoolManager : public BaseFuncManager {
   public:
     std::vector<Pool> pools;
+
+    // The most objects the pools of one service make at start, every object of each clone counted
+    // (Main's make about six hundred): a pool may clone any object of the scene, however large.
+    static constexpr std::size_t kMaxPooledObjects = 20000;
+    // Why the pools would make too many objects at start, or "".
+    static std::string PooledObjectsProblem(const LPoolManager& manager);
 
     void OnCreate() override;
 
@@ -37,6 +44,7 @@ class LPoolManager : public BaseFuncManager {
     template <class S>
     static void Reflect(engine::TypeBuilder<S>& t) {
         t.Field("pools", &LPoolManager::pools);
+        t.Check(&LPoolManager::PooledObjectsProblem);
     }
 
   private:

@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include "engine/scene/Ceiling.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/Reflect.h"
 
@@ -15,6 +16,9 @@ enum class PoolType { Obj = 0, UI = 1, ScreenUI = 2 };
 // Clones of one template, made in advance and handed out in rotation. A clone is free while its
 // object is inactive; its user hands it back by deactivating it. Nothing is ever destroyed.
 struct Pool {
+    // The most clones one pool makes at start (the scene's largest has 30).
+    static constexpr int kMaxSize = 1000;
+
     int size = 1;
     PoolType poolType = PoolType::Obj;
     engine::Ref<engine::GameObject> templateObject;  // "template" in scene files; its name is the key
@@ -37,7 +41,7 @@ struct Pool {
 
     template <class S>
     static void Reflect(engine::TypeBuilder<S>& t) {
-        t.Field("size", &Pool::size);
+        t.Field("size", &Pool::size, engine::Ceiling(kMaxSize, "clones in a pool"));
         t.Field("poolType", &Pool::poolType);
         t.Field("template", &Pool::templateObject);
         t.Field("parent", &Pool::parent);

@@ -8,6 +8,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/framework/FuncManager.h"
 #include "game/framework/NameCode.h"
+#include "game/framework/StoredValue.h"
 #include "game/settings/VibratorManager.h"
 
 namespace game {
@@ -20,7 +21,7 @@ engine::Prefs& Store() {
 
 // A stored switch is 0 or 1; anything else (a damaged or hand-edited save) reads as on.
 int ReadSwitch(const char* key) {
-    const int stored = Store().GetInt(key, 1);
+    const int stored = StoredValue::IntOr(Store(), key, 1, "it reads as on");
     if (stored == 0 || stored == 1) return stored;
     engine::Log::Warning(std::string("AudioManager: the stored \"") + key + "\" is " +
                          std::to_string(stored) + ", not 0 or 1; it reads as on");
@@ -44,7 +45,8 @@ int AudioManager::vibratorSwitch() {
     if (_vibratorSwitch != -1) return _vibratorSwitch;
     _vibratorSwitch = ReadSwitch(NameCode::PreVibrator);
     // The vibration service's own switch decides what the player feels, so it is what the icon shows.
-    const int service = Store().GetInt(VibratorManager::kVibratorEnableKey, 1) == 1 ? 1 : 0;
+    const int service =
+        StoredValue::AsInt(Store(), VibratorManager::kVibratorEnableKey).value.value_or(1) == 1 ? 1 : 0;
     if (Store().HasKey(NameCode::PreVibrator) && _vibratorSwitch != service) {
         engine::Log::Warning("AudioManager: the stored \"vibrator\" (" + std::to_string(_vibratorSwitch) +
                              ") disagrees with \"VibratorEnable\" (" + std::to_string(service) +

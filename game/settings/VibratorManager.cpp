@@ -4,6 +4,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/framework/StoredValue.h"
 #include "game/settings/AndroidTaptic.h"
 
 namespace game {
@@ -58,7 +59,7 @@ bool VibratorManager::IsiPad() {
 }
 
 void VibratorManager::OnCreate() {
-    VibratorEnable(engine::Engine::Current().prefs().GetInt(kVibratorEnableKey, 1) == 1);
+    VibratorEnable(StoredValue::IntOr(engine::Engine::Current().prefs(), kVibratorEnableKey, 1) == 1);
 }
 
 void VibratorManager::OnFrame() {

@@ -70,6 +70,12 @@ class RunnerTest : public ExecutableTest {
 
     // Runs the executable with `args`, stdout and stderr captured; gives up (and kills it) after a minute.
     Outcome Run(const std::vector<std::string>& args) {
+        const pid_t pid = Start(args);
+        return pid > 0 ? Finish(pid) : Outcome{};
+    }
+
+    // Starts the executable with `args` as Run does, without waiting: its process id, or 0.
+    pid_t Start(const std::vector<std::string>& args) {
         const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -84,14 +90,20 @@ class RunnerTest : public ExecutableTest {
         for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
 
-        Outcome outcome;
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, exe_.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             ADD_FAILURE() << "cannot start " << exe_ << ": " << spawned;
-            return outcome;
+            return 0;
         }
+        return pid;
+    }
+
+    // Waits for what Start started, as Run does.
+    Outcome Finish(pid_t pid) {
+        const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
+        Outcome outcome;
         int status = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (waitpid(pid, &status, WNOHANG) == 0) {

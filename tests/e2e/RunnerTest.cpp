@@ -109,7 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"SyntaxError", "{\"scene\": \"Main\",\n \"objects\": [}\n", "/: syntax error at line 2"},
         BadScene{"UnknownComponentType",
                  R"({"scene": "Main", "objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})",
-                 "/objects/0/components/0/type: unknown component type 'NoSuchThing'"}),
+                 "/objects/0/components/0/type: unknown component type 'NoSuchThing'"},
+        // The rules saved prices and ratios follow hold for the scene's values too.
+        BadScene{"ANegativePriceFactor",
+                 R"({"scene": "Main", "objects": [{"name": "Shop", "components": [
+                     {"type": "UpgradePanel", "AddPeopleNowMoney": 25, "Earningratio": -2}]}]})",
+                 "/objects/0/components/0/Earningratio: -2 cannot be used: a price factor must be above 0"},
+        BadScene{"APriceTooLargeForAFloat",
+                 R"({"scene": "Main", "objects": [{"name": "Shop", "components": [
+                     {"type": "UpgradePanel", "MergePeopleNowMoney": 1e300}]}]})",
+                 "/objects/0/components/0/MergePeopleNowMoney: 1e+300 cannot be used: not a finite number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunnerTest, ABadScriptLineIsRefusedBeforeTheRunWithItsLineNumber) {

@@ -1,4 +1,5 @@
 // What a player is told when the save cannot be used as usual, through the real executable.
+#include "engine/prefs/Prefs.h"
 #include "tests/e2e/RunnerFixture.h"
 #include "tests/engine/prefs/Mounts.h"
 
@@ -60,6 +61,25 @@ TEST_F(RunnerTest, AnUnusableSetPrefValueIsRefusedWithExit2AndWritesNothing) {
     EXPECT_FALSE(fs::exists(data_ / "prefs.db"));
 }
 
+// A hand-edited save's unusable value is quoted in part in the warning, on stderr and in the log.
+TEST_F(RunnerTest, AHugeUnusableSavedValueIsQuotedShort) {
+    {
+        const auto save = engine::Prefs::Open(data_);
+        save->SetString("MainTotalMoneyExact", std::string(1024 * 1024, 'x'));
+    }
+    const Outcome run = Run(Headless({"--frames", "2"}));
+    ASSERT_EQ(run.status, 0) << run.err.substr(0, 500);
+    const std::string said = "saved value MainTotalMoneyExact = 'xxx";
+    const std::string log = ReadFile(data_ / "ragdoll-arena.log");
+    for (const std::string* text : {&run.err, &log}) {
+        const auto at = text->find(said);
+        ASSERT_NE(at, std::string::npos) << text->substr(0, 500);
+        const std::string line = text->substr(at, text->find('\n', at) - at);
+        EXPECT_LT(line.size(), 500u) << line.substr(0, 500);
+        EXPECT_NE(line.find("' (1,048,576 bytes) is not usable"), std::string::npos) << line.substr(0, 500);
+    }
+}
+
 TEST_F(RunnerTest, AReadOnlySaveIsPlayedWithoutSavingAndSaysSo) {
     const fs::path save = dir_ / "save";
     const Outcome first =
@@ -82,6 +102,58 @@ TEST_F(RunnerTest, AReadOnlySaveIsPlayedWithoutSavingAndSaysSo) {
     EXPECT_GE((*balance)["value"].get<double>(), 240.0) << "the saved balance, not a fresh game's";
     EXPECT_EQ((*worker)["value"], 2) << "the saved worker is there";
     EXPECT_TRUE(fs::exists(save / "prefs.db"));
+}
+
+// Text that is not UTF-8 cannot go into JSON as it is: the state dump shows U+FFFD in its place,
+// and the run goes on to its end.
+TEST_F(RunnerTest, TextThatIsNotUtf8IsDumpedWithReplacementCharacters) {
+    const struct {
+        const char* name;
+        std::function<fs::path()> prepare;  // gives the data folder
+        std::vector<std::string> more;
+        std::string shows;  // somewhere in the dump
+    } cases[] = {
+        {"a string given by --set-pref",
+         [&] { return data_; },
+         {"--set-pref", "Nowbuttton=string:A\xF8Z"},
+         "A\uFFFDZ"},
+        {"a stored string with a flipped bit",
+         [&] {
+             Run(Headless({"--frames", "0", "--set-pref", "Nowbuttton=string:Chosen-Weapon"}));
+             std::string bytes = ReadFile(data_ / "prefs.db");
+             const auto at = bytes.find("Chosen-Weapon");
+             EXPECT_NE(at, std::string::npos) << "the save holds the string as it is";
+             if (at != std::string::npos) bytes[at + 6] = '\xAD';  // '-' with its top bit set
+             WriteFile(data_ / "prefs.db", bytes);
+             return data_;
+         },
+         {},
+         "Chosen\uFFFDWeapon"},
+        {"a data folder's name in a log line",
+         [&] {
+             const fs::path data = dir_ / "x\xFFy";
+             fs::create_directories(data);
+             WriteFile(data / "prefs.db", "this is not a save");
+             return data;
+         },
+         {},
+         (dir_ / "x\uFFFDy" / "prefs.db is damaged").string()},
+    };
+    const fs::path dump = dir_ / "end.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data_);
+        fs::remove(dump);
+        std::vector<std::string> args{"--headless", "--data-dir",   c.prepare().string(), "--frames",
+                                      "5",          "--dump-state", dump.string()};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const Outcome run = Run(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string text = ReadFile(dump);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(Json::parse(text)["frame"], 5);
+        EXPECT_TRUE(Has(text, c.shows)) << c.shows;
+    }
 }
 
 }  // namespace

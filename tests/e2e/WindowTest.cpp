@@ -117,6 +117,9 @@ class Child {
         }
         return std::nullopt;
     }
+    void Send(int signal) {
+        if (pid_ > 0) ::kill(pid_, signal);
+    }
     void Stop() {
         if (pid_ <= 0) return;
         ::kill(pid_, SIGTERM);
@@ -511,6 +514,42 @@ TEST_F(WindowTest, MinimisingPausesTheGameAndWritesTheSaveRestoringResumes) {
     const auto status = game_->Wait(std::chrono::seconds(20));
     ASSERT_TRUE(status.has_value()) << "the game did not quit on Ctrl+Q after a pause";
     EXPECT_EQ(*status, 0) << GameOutput();
+}
+
+// SIGINT and SIGTERM (Ctrl+C in its terminal, a logout) quit the window as Ctrl+Q does: the save is
+// written; the status says which signal it was (128 + its number).
+TEST_F(WindowTest, SIGINTAndSIGTERMQuitTheWindowKeepingTheSave) {
+    if (!HaveXTools())
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed (see scripts/packages.txt)";
+    ASSERT_TRUE(StartXvfb()) << ReadFile(dir_ / "xvfb.err");
+    const struct {
+        const char* name;
+        int signal;
+        int status;
+    } cases[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+    const fs::path store = data_ / "prefs.db";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data_);
+        game_ = StartGame({"--set-pref", "MainTotalMoney=float:20"});
+        ASSERT_TRUE(game_->started());
+        ASSERT_FALSE(WaitForFirstFrames().empty()) << "no window drew; " << GameOutput();
+        // The first worker's hits pay on their own.
+        std::optional<double> money;
+        EXPECT_TRUE(WaitFor(std::chrono::seconds(30), [&] {
+            money = StoredNumber(store, "MainTotalMoney");
+            return money && *money > 20;
+        })) << GameOutput();
+        game_->Send(c.signal);
+        const auto status = game_->Wait(std::chrono::seconds(20));
+        ASSERT_TRUE(status.has_value()) << "the game did not quit on " << c.name;
+        EXPECT_EQ(*status, c.status) << GameOutput();
+        EXPECT_NE(GameOutput().find(std::string(c.name) + ": stopped after "), std::string::npos)
+            << GameOutput();
+        const std::optional<double> kept = StoredNumber(store, "MainTotalMoney");
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_GE(*kept, money.value_or(21)) << "what was earned is kept";
+    }
 }
 
 // Without a display the game says where to go instead, once, and touches no save.

@@ -1,5 +1,6 @@
 // The command line: the game's own main() parses the arguments (one a line); the runs it would start
-// are replaced by a check of what they would be given, so any input ends in a refusal or a run.
+// (the window, a headless run, a simulation) are replaced by a check of what they would be given, so
+// any input ends in a refusal or a run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include "app/Headless.h"
 #include "app/PrefChecks.h"
 #include "app/Window.h"
+#include "app/simulate/SceneOverride.h"
+#include "app/simulate/SimulateCommand.h"
 #include "tests/fuzz/FuzzFiles.h"
 
 int RagdollArenaMain(int argc, char** argv);  // app/main.cpp, renamed for this target
@@ -33,6 +36,21 @@ int RunHeadless(const Options& options, const std::filesystem::path&) {
 int RunWindowed(const Options& options, const std::filesystem::path&) {
     return Given(options);
 }
+
+namespace simulate {
+// A simulation would play minutes of the game, a tune would start the tuner: only what they are given
+// is checked.
+int RunSimulate(const SimulateOptions& options, const std::filesystem::path&) {
+    if (options.tune.chosen) return 0;
+    if (!OptionsProblem(options).empty()) return 2;
+    try {
+        for (const auto& text : options.sets) ParseSceneOverride(text);
+    } catch (const std::exception&) {
+        return 2;
+    }
+    return 0;
+}
+}  // namespace simulate
 
 }  // namespace app
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/core/Compat.h"
 
@@ -11,13 +12,12 @@ namespace engine::physics_detail {
 
 namespace {
 
-// Before each block: its size and alignment, which the pool needs back and Bullet's free does not give.
+// Before each block: where its piece of the pool starts and how long it is, which the pool needs
+// back and Bullet's free does not give.
 struct Header {
-    std::size_t size;
-    std::size_t alignment;
+    std::byte* base;
+    std::size_t bytes;
 };
-constexpr std::size_t kHeaderRoom = 16;
-static_assert(sizeof(Header) <= kHeaderRoom);
 
 compat::synchronized_pool_resource& Pool() {
     // Never destroyed: Bullet objects in statics may be freed after it would be.
@@ -25,25 +25,24 @@ compat::synchronized_pool_resource& Pool() {
     return *pool;
 }
 
-std::size_t RoomFor(std::size_t alignment) {
-    return std::max(kHeaderRoom, alignment);
-}
-
+// The block is aligned here, in a piece long enough wherever the piece lands: a pool may keep less
+// than the alignment asked of it (libstdc++'s 24-byte blocks are 8-aligned whatever the request).
+// Bullet's alignments are powers of two.
 void* Allocate(std::size_t size, int alignment) {
     const std::size_t align = std::max<std::size_t>(alignof(Header), static_cast<std::size_t>(alignment));
-    const std::size_t room = RoomFor(align);
-    auto* base = static_cast<std::byte*>(Pool().allocate(room + size, align));
-    std::byte* block = base + room;
-    *reinterpret_cast<Header*>(block - sizeof(Header)) = {size, align};
+    const std::size_t bytes = sizeof(Header) + align - 1 + size;
+    auto* base = static_cast<std::byte*>(Pool().allocate(bytes, alignof(Header)));
+    const auto first = reinterpret_cast<std::uintptr_t>(base) + sizeof(Header);
+    const std::size_t offset = ((first + align - 1) & ~(align - 1)) - reinterpret_cast<std::uintptr_t>(base);
+    std::byte* block = base + offset;
+    *reinterpret_cast<Header*>(block - sizeof(Header)) = {base, bytes};
     return block;
 }
 
 void Free(void* memory) {
     if (!memory) return;
-    auto* block = static_cast<std::byte*>(memory);
-    const Header header = *reinterpret_cast<const Header*>(block - sizeof(Header));
-    const std::size_t room = RoomFor(header.alignment);
-    Pool().deallocate(block - room, room + header.size, header.alignment);
+    const Header header = *reinterpret_cast<const Header*>(static_cast<std::byte*>(memory) - sizeof(Header));
+    Pool().deallocate(header.base, header.bytes, alignof(Header));
 }
 
 }  // namespace

@@ -53,6 +53,17 @@ TEST_F(MainSceneTest, AnOverrideThatCannotApplySaysWhy) {
         {"UI/UpgradePanel:Nothing.AddPeopleratio=1.3", "has no component Nothing"},
         {"UI/UpgradePanel:UpgradePanel.Nope=1.3", "has no field 'Nope'"},
         {"UI/UpgradePanel:UpgradePanel.AddPeopleratio=cheap", "/AddPeopleratio"},
+        // Values the game could not use, by the rules saved values follow.
+        {"UI/UpgradePanel:UpgradePanel.AddPeopleNowMoney=-100",
+         "-100 cannot be used: a price must be above 0"},
+        {"UI/UpgradePanel:UpgradePanel.MergePeopleNowMoney=1e300", "not a finite number (it does not fit"},
+        {"UI/UpgradePanel:UpgradePanel.EarningNowMoney=0", "a price must be above 0"},
+        {"UI/UpgradePanel:UpgradePanel.AddPeopleratio=0", "a price factor must be above 0"},
+        {"UI/UpgradePanel:UpgradePanel.Earningratio=-2", "a price factor must be above 0"},
+        {"UI/UpgradePanel:UpgradePanel.MergePeopleratio=1e300", "not a finite number"},
+        {"UI/UpgradePanel:UpgradePanel.MoneyRatio=-1", "an earnings ratio must be above 0"},
+        {"UI/UpgradePanel:UpgradePanel.MoneyRatio=2e9", "an earnings ratio must be at most 1e9"},
+        {"UI/WeaponBar/Axe:ButtonData.ButtonMoney=-300", "a price cannot be negative"},
     };
     for (const auto& c : cases) {
         try {
@@ -63,6 +74,8 @@ TEST_F(MainSceneTest, AnOverrideThatCannotApplySaysWhy) {
             EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
         }
     }
+    const auto* panel = engine.scene().Find("UI/UpgradePanel")->GetComponent<game::UpgradePanel>();
+    EXPECT_FLOAT_EQ(panel->AddPeopleNowMoney, 25) << "a refused value leaves the scene's";
 }
 
 TEST(SceneOverrideTest, RefusesTextThatIsNoOverride) {

@@ -118,6 +118,24 @@ TEST_F(LogOutputTest, WithoutAFolderOrWithAnUnwritableOneOnlyTheConsoleIsWritten
     EXPECT_EQ(console_.size(), 2u);
 }
 
+// /dev/full refuses every write as a full disk does.
+TEST_F(LogOutputTest, AFileThatStopsTakingLinesIsSaidOnceOnTheConsole) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    fs::create_symlink("/dev/full", dir_ / LogOutput::kFileName);
+    {
+        LogOutput out(Settings(dir_));
+        Log::Error("first");
+        Log::Warning("second");
+        Log::Error("third");
+    }
+    EXPECT_EQ(console_, (std::vector<std::string>{
+                            "ragdoll-arena: error: first",
+                            "ragdoll-arena: warning: cannot write the log file " +
+                                (dir_ / LogOutput::kFileName).string() +
+                                " (No space left on device); warnings and errors go to stderr only",
+                            "ragdoll-arena: warning: second", "ragdoll-arena: error: third"}));
+}
+
 TEST_F(LogOutputTest, LinesAfterTheOutputIsGoneReachNeitherPlace) {
     { LogOutput out(Settings(dir_)); }
     Log::Error("nobody listening");

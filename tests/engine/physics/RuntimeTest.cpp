@@ -10,6 +10,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsFixture.h"
+#include "engine/physics/world/BulletMemory.h"
 
 namespace engine::physics_test {
 namespace {
@@ -186,13 +187,17 @@ TEST_F(PhysicsRuntimeTest, ColliderDestroyedOrOutlivingTheWorldWhileSwitchedOff)
 }  // the wall's collider is still switched off when the world goes
 
 // Bullet's memory comes from the world's pools: every block keeps Bullet's alignment and its size.
+// Every small size too: a pool may hand out blocks less aligned than asked for (libstdc++'s 24-byte
+// blocks are 8-aligned whatever the request said).
 TEST_F(PhysicsRuntimeTest, BulletBlocksFromThePoolsAreAlignedAndWhole) {
     struct Ask {
         size_t size;
         int alignment;
     };
+    physics_detail::UseBulletPools();  // as the first world does: this test may be the first to run
+    std::vector<Ask> asks{{24, 16}, {100, 16}, {1000, 64}, {70000, 16}, {48, 128}};
+    for (size_t size = 1; size <= 64; ++size) asks.push_back({size, 16});
     for (int round = 0; round < 2; ++round) {  // the second round takes freed blocks again
-        const std::vector<Ask> asks{{1, 16}, {24, 16}, {100, 16}, {1000, 64}, {70000, 16}, {48, 128}};
         std::vector<unsigned char*> blocks;
         for (size_t i = 0; i < asks.size(); ++i) {
             auto* block = static_cast<unsigned char*>(btAlignedAlloc(asks[i].size, asks[i].alignment));

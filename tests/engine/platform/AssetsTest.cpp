@@ -121,7 +121,7 @@ class PackageReader : public AssetReader {
   public:
     PackageReader(fs::path root, std::vector<std::string>* reads) : root_(std::move(root)), reads_(reads) {}
     bool Exists(const fs::path& path) const override { return Files().contains(Key(path)); }
-    std::string Read(const fs::path& path) const override {
+    std::string Read(const fs::path& path, std::uintmax_t) const override {
         reads_->push_back(Key(path));
         const auto found = Files().find(Key(path));
         if (found == Files().end()) throw AssetError(path.string() + ": not in the package", true);
@@ -184,12 +184,12 @@ TEST_F(AssetsTest, ReadersReturnWholeFilesAndTellMissingFromUnreadable) {
     for (const AssetReader* reader :
          {static_cast<const AssetReader*>(&files), static_cast<const AssetReader*>(&sdl)}) {
         SCOPED_TRACE(reader == &files ? "files" : "SDL");
-        EXPECT_EQ(reader->Read(dir_ / "a.wav"), bytes);
-        EXPECT_EQ(reader->Read(dir_ / "empty.json"), "");
+        EXPECT_EQ(reader->Read(dir_ / "a.wav", kAnySize), bytes);
+        EXPECT_EQ(reader->Read(dir_ / "empty.json", kAnySize), "");
         EXPECT_TRUE(reader->Exists(dir_ / "a.wav"));
         EXPECT_FALSE(reader->Exists(dir_ / "b.wav"));
         try {
-            reader->Read(dir_ / "b.wav");
+            reader->Read(dir_ / "b.wav", kAnySize);
             ADD_FAILURE() << "a missing file was read";
         } catch (const AssetError& e) {
             EXPECT_TRUE(e.missing());
@@ -200,7 +200,7 @@ TEST_F(AssetsTest, ReadersReturnWholeFilesAndTellMissingFromUnreadable) {
     if (::geteuid() != 0) {
         ::chmod((dir_ / "a.wav").c_str(), 0);
         try {
-            files.Read(dir_ / "a.wav");
+            files.Read(dir_ / "a.wav", kAnySize);
             ADD_FAILURE() << "an unreadable file was read";
         } catch (const AssetError& e) {
             EXPECT_FALSE(e.missing()) << e.what();

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -350,6 +351,7 @@ TEST_F(PrefsFileTest, DamagedOrForeignFileIsMovedAsideAndTheStoreStartsEmpty) {
              WriteFile(fs::path(file.string() + "-shm"), "stale index");
          }},
         {"a few bytes", [](const fs::path&, const fs::path& file) { WriteFile(file, "hello"); }},
+        {"no bytes at all", [](const fs::path&, const fs::path& file) { WriteFile(file, ""); }},
         {"another program's database",
          [](const fs::path&, const fs::path& file) {
              RawDb raw(file);
@@ -555,6 +557,84 @@ TEST_F(PrefsFileTest, FolderThatCannotBeMadeRunsInMemory) {
     prefs->SetInt("a", 1);
     EXPECT_EQ(prefs->GetInt("a", 0), 1);
     EXPECT_TRUE(prefs->Commit());
+}
+
+// SQLite would wait for ever for a FIFO's writer: what is not a file is never handed to it.
+TEST_F(PrefsFileTest, WhatIsNotAFileInTheSavesPlaceIsLeftAloneAndTheStoreRunsInMemory) {
+    struct Case {
+        const char* name;
+        const char* said;
+        void (*make)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"a FIFO", "a FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }},
+        {"a link to a FIFO", "a FIFO",
+         [](const fs::path& file) {
+             const fs::path pipe = file.string() + "-pipe";
+             ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+             fs::create_symlink(pipe, file);
+         }},
+        {"a folder", "a folder", [](const fs::path& file) { fs::create_directories(file); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(File());
+        const fs::file_type before = fs::symlink_status(File()).type();
+        // In a child, where a hang ends at its alarm.
+        const int status = RunInChild([&] {
+            alarm(10);
+            Log::ClearLines();
+            auto prefs = Prefs::Open(dir_);
+            if (prefs->IsPersistent() || prefs->IsReadOnly()) return 10;
+            const std::string said = "prefs: cannot open " + File().string() + " (it is " + c.said +
+                                     ", not a file); running from defaults without saving";
+            if (CountLines(Log::Level::Error, said) != 1 || Log::Lines().size() != 1) return 11;
+            prefs->SetInt("a", 1);
+            if (prefs->GetInt("a", 0) != 1 || !prefs->Commit()) return 12;
+            return 0;
+        });
+        EXPECT_EQ(status, 0) << "an alarm (128 + " << SIGALRM << ") means it hung";
+        EXPECT_EQ(fs::symlink_status(File()).type(), before) << "left as it was";
+        EXPECT_TRUE(Aside().empty());
+    }
+}
+
+// Two copies of the game on one folder: the second plays from the save and writes nothing, so what
+// the first one plays is never overwritten; once the first has gone, the next one saves again.
+TEST_F(PrefsFileTest, ASecondStoreOnAFolderInUsePlaysFromTheSaveAndWritesNothing) {
+    auto first = Prefs::Open(dir_);
+    first->SetInt("UpperLeftPoint", 5);
+    first->SetFloat("MainTotalMoney", 120);
+    ASSERT_TRUE(first->Commit());
+    Log::ClearLines();
+    {
+        auto second = Prefs::Open(dir_);
+        EXPECT_FALSE(second->IsPersistent());
+        EXPECT_TRUE(second->IsReadOnly());
+        EXPECT_EQ(second->GetInt("UpperLeftPoint", -1), 5);
+        EXPECT_EQ(second->GetFloat("MainTotalMoney", -1), 120.0f);
+        EXPECT_EQ(
+            CountLines(Log::Level::Warning,
+                       "prefs: " + File().string() + " is in use by another copy of the game (it holds " +
+                           (dir_ / "prefs.lock").string() + "); playing from it without saving"),
+            1);
+        EXPECT_EQ(Log::Lines().size(), 1u);
+        second->SetInt("UpperLeftPoint", -1);
+        second->SetFloat("MainTotalMoney", 7);
+        EXPECT_TRUE(second->Commit());
+        first->SetFloat("MainTotalMoney", 130);  // the first goes on saving meanwhile
+        ASSERT_TRUE(first->Commit());
+    }
+    first.reset();
+    Log::ClearLines();
+    auto next = Prefs::Open(dir_);
+    EXPECT_TRUE(next->IsPersistent());
+    EXPECT_TRUE(Log::Lines().empty());
+    EXPECT_EQ(next->GetInt("UpperLeftPoint", -1), 5);
+    EXPECT_EQ(next->GetFloat("MainTotalMoney", -1), 130.0f);
+    EXPECT_TRUE(Aside().empty());
 }
 
 // A process killed at any point of its frame loop leaves the last committed frame, whole.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -126,6 +127,8 @@ TEST_F(TightDiskPrefsTest, ADiskThatFillsUpIsSaidOnceAndEverythingIsSavedWhenRoo
     auto prefs = Prefs::Open(disk / "save");
     Play(*prefs, 1);
     ASSERT_TRUE(prefs->Commit());
+    EXPECT_FALSE(prefs->NotSaved());
+    const auto filled = std::chrono::system_clock::now();
     FillUp(disk / "filler");
 
     for (int frame = 2; frame <= 60; ++frame) {
@@ -141,10 +144,19 @@ TEST_F(TightDiskPrefsTest, ADiskThatFillsUpIsSaidOnceAndEverythingIsSavedWhenRoo
         << "said once, naming both files";
     EXPECT_EQ(Lines(Log::Level::Error, "prefs:"), 1);
     EXPECT_TRUE(prefs->HasPending());
+    // What the file lacks, for the line at exit.
+    const auto unsaved = prefs->NotSaved();
+    ASSERT_TRUE(unsaved);
+    EXPECT_EQ(unsaved->keys, (std::vector<std::string>{"Big", "Data", "MainTotalMoney", "MainTotalMoneyExact",
+                                                       "UpperLeftPoint"}));
+    EXPECT_FALSE(unsaved->wipe);
+    EXPECT_GE(unsaved->since, filled - std::chrono::seconds(1));
+    EXPECT_LE(unsaved->since, std::chrono::system_clock::now());
 
     fs::remove(disk / "filler");
     EXPECT_TRUE(prefs->Commit()) << "saved as soon as there is room";
     EXPECT_FALSE(prefs->HasPending());
+    EXPECT_FALSE(prefs->NotSaved());
     EXPECT_EQ(Lines(Log::Level::Info, "saved to"), 1);
     prefs.reset();
     auto again = Prefs::Open(disk / "save");
@@ -191,15 +203,22 @@ TEST_F(TightDiskPrefsTest, ASaveOpenedOnAFullDiskIsPlayedAndWrittenWhenRoomRetur
     EXPECT_EQ(Lines(Log::Level::Error,
                     "prefs: cannot open " + (disk / "save" / "prefs.db").string() + " for writing"),
               1);
+    EXPECT_FALSE(prefs->NotSaved()) << "the file holds what was loaded";
     Play(*prefs, 6);
     prefs->Submit();
     EXPECT_FALSE(prefs->Commit()) << "nothing could be written yet";
+    const auto unsaved = prefs->NotSaved();
+    ASSERT_TRUE(unsaved);
+    EXPECT_EQ(unsaved->keys,
+              (std::vector<std::string>{"Data", "MainTotalMoney", "MainTotalMoneyExact", "UpperLeftPoint"}))
+        << "what changed since it was loaded";
 
     fs::remove(disk / "filler");
     Play(*prefs, 7);
     EXPECT_TRUE(prefs->Commit());
     EXPECT_TRUE(prefs->IsPersistent());
     EXPECT_EQ(Lines(Log::Level::Info, "saved to"), 1);
+    EXPECT_FALSE(prefs->NotSaved());
     prefs.reset();
     auto again = Prefs::Open(disk / "save");
     ExpectPlayed(*again, 7);

@@ -14,6 +14,7 @@
 #include "engine/scene/ObjectBuilder.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine::loader_test {
@@ -482,6 +483,23 @@ const std::string kTallTemplate = Nested(200);
 const std::string kTallPlaced = NestedScene(100, R"({"template": "Tall"})");
 const std::string kTallAt = "/objects/0" + ChildSteps(99);
 
+// One byte more than a template file may hold.
+const std::string kHugeTemplate = [] {
+    std::string text = R"({"name": "Huge"})";
+    return text + std::string(kMaxSceneFileBytes + 1 - text.size(), ' ');
+}();
+// A template of 1,001 objects placed 19 times: with the template itself, past the ceiling.
+const std::string kThousandObjects = [] {
+    std::string children;
+    for (int i = 0; i < 1000; ++i) children += i ? ", {}" : "{}";
+    return R"({"children": [)" + children + "]}";
+}();
+const std::string kNineteenInstances = [] {
+    std::string objects;
+    for (int i = 0; i < 19; ++i) objects += std::string(i ? ", " : "") + R"({"template": "Thousand"})";
+    return R"({"scene": "Main", "objects": [)" + objects + "]}";
+}();
+
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, RefusalTest,
     ::testing::Values(
@@ -628,7 +646,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "Lost.json",
                 "/components/0/target",
                 "no object at path './Nope'",
-                {{"Lost", R"({"components": [{"type": "LoadProbe", "target": {"ref": "./Nope"}}]})"}}}),
+                {{"Lost", R"({"components": [{"type": "LoadProbe", "target": {"ref": "./Nope"}}]})"}}},
+        BadCase{"TemplateFileTooLarge",
+                R"({"scene": "Main", "objects": [{"template": "Huge"}]})",
+                "Huge.json",
+                "/",
+                "is 4,194,305 bytes; at most 4,194,304 are read",
+                {{"Huge", kHugeTemplate}}},
+        BadCase{"TemplateInstancesPastTheObjectCeiling",
+                kNineteenInstances.c_str(),
+                "scene.json",
+                "/objects/18",
+                "the scene would hold more than 20,000 objects",
+                {{"Thousand", kThousandObjects}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneLoaderTest, ObjectsNestUpToTheLimit) {

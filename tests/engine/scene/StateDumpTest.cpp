@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -132,6 +134,41 @@ TEST_F(StateDumpTest, AnAbsentReferenceIsNullAndTemplatesAreNotObjects) {
     const OJson dump = DumpState(*engine_);
     ASSERT_EQ(dump["objects"].size(), 1u);
     EXPECT_TRUE(dump["objects"][0]["components"][0]["target"].is_null());
+}
+
+// Text that is not UTF-8 (a flipped bit in a saved string, a folder named in Latin-1) cannot be
+// JSON as it is: the dump writes U+FFFD in its place and keeps everything around it.
+TEST_F(StateDumpTest, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+    const std::string bad = "A\xF8Z\xFF\xFEZ";
+    const std::string shown = "A\uFFFDZ\uFFFD\uFFFDZ";
+    const struct {
+        const char* name;
+        std::function<void(Engine&)> put;
+        std::function<OJson(const OJson&)> find;
+        std::string shows;
+    } cases[] = {
+        {"a stored string", [&](Engine& e) { e.prefs().SetString("Nowbuttton", bad); },
+         [](const OJson& dump) { return dump["prefs"][0]["value"]; }, shown},
+        {"a component's text field",
+         [&](Engine& e) { e.scene().CreateObject("Holder").AddComponent<DumpProbe>().label = bad; },
+         [](const OJson& dump) { return ObjectAt(dump, "Holder")->at("components")[0]["label"]; }, shown},
+        {"a log line naming a folder",
+         [&](Engine&) { Log::Warning("prefs: /tmp/" + bad + "/prefs.db is damaged"); },
+         [](const OJson& dump) { return dump["log"].back()["text"]; },
+         "prefs: /tmp/" + shown + "/prefs.db is damaged"},
+        {"the sound folder", [&](Engine& e) { e.Get<Audio>().SetSoundFolder("/tmp/" + bad); },
+         [](const OJson& dump) { return dump["audio"]["soundFolder"]; }, "/tmp/" + shown},
+    };
+    for (const auto& c : cases) {
+        engine_.reset();
+        SetUp();
+        c.put(*engine_);
+        std::string text;
+        ASSERT_NO_THROW(text = DumpStateText(*engine_, 2)) << c.name;
+        const OJson dump = OJson::parse(text);
+        EXPECT_EQ(c.find(dump), c.shows) << c.name;
+        EXPECT_EQ(dump["scene"], "Arena") << c.name << ": the rest is written too";
+    }
 }
 
 }  // namespace engine::dump_test

@@ -168,6 +168,92 @@ TEST_F(TweenTest, YoyoWithAnEaseRetracesTheSameCurve) {
     EXPECT_FLOAT_EQ(seen[7], 0);
 }
 
+// What a looping tween left behind, played in an engine of its own.
+struct Played {
+    float value = 0;
+    Vector3 position{0, 0, 0};
+    Quaternion rotation = kIdentity;
+    int updates = 0;  // in the last frame
+    int completes = 0;
+    bool active = false;
+};
+
+enum class Animates { Value, Position, Rotation, PathPosition };
+
+Played Play(Animates what, LoopType type, int loops, const std::vector<float>& frames) {
+    Engine engine(1, "Main");
+    Tweens& tweens = engine.Get<Tweens>();
+    Transform& t = engine.scene().CreateObject("Thing").transform();
+    t.SetPosition({1, 0, 0});
+    Played out;
+    const std::vector<Vector3> route{{1, 1, 0}, {2, 1, 0}};
+    Tween tween;
+    switch (what) {
+        case Animates::Value:
+            tween = tweens.FromTo(0.0f, 1.0f, 0.5f, [&](float v) { out.value = v; });
+            break;
+        case Animates::Position:
+            tween = tweens.Move(t, {1, 2, 3}, 0.5f);
+            break;
+        case Animates::Rotation:
+            tween = tweens.LocalRotate(t, FromEuler({0, 0, 50}), 0.5f);
+            break;
+        case Animates::PathPosition:
+            tween = tweens.Path(t, route, 0.5f);
+            break;
+    }
+    tween.SetLoops(loops, type).OnUpdate([&] { ++out.updates; }).OnComplete([&] { ++out.completes; });
+    for (const float dt : frames) {
+        out.updates = 0;
+        engine.Frame(dt);
+    }
+    out.position = t.position();
+    out.rotation = t.localRotation();
+    out.active = tween.IsActive();
+    return out;
+}
+
+// However many cycles one update spans, it lands where stepping through them one by one does, and
+// costs about what one cycle does: the cycles before the last are passed over.
+TEST(TweenCyclesTest, ManyCyclesInOneUpdateLandWhereOneByOneWould) {
+    const std::vector<float> oneByOne(29, 0.125f);  // 3.625 s: seven cycles of 0.5 s and a quarter
+    const std::vector<float> atOnce{3.625f};
+    for (const Animates what :
+         {Animates::Value, Animates::Position, Animates::Rotation, Animates::PathPosition})
+        for (const LoopType type : {LoopType::Restart, LoopType::Yoyo, LoopType::Incremental})
+            for (const int loops : {7, -1}) {
+                SCOPED_TRACE(testing::Message() << "animates " << static_cast<int>(what) << ", loop type "
+                                                << static_cast<int>(type) << ", loops " << loops);
+                const Played slow = Play(what, type, loops, oneByOne);
+                const Played fast = Play(what, type, loops, atOnce);
+                EXPECT_FLOAT_EQ(fast.value, slow.value);
+                for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(fast.position[i], slow.position[i]);
+                for (int i = 0; i < 4; ++i) EXPECT_NEAR(fast.rotation[i], slow.rotation[i], 1e-6f);
+                EXPECT_EQ(fast.completes, slow.completes);
+                EXPECT_EQ(fast.active, slow.active);
+                EXPECT_EQ(fast.active, loops < 0);
+                EXPECT_LE(fast.updates, 2) << "the last cycle's end and where it is now, nothing between";
+            }
+}
+
+TEST(TweenCyclesTest, AStepOfAMillionMillionCyclesReturnsAtOnce) {
+    for (const LoopType type : {LoopType::Restart, LoopType::Yoyo, LoopType::Incremental}) {
+        Engine engine(1, "Main");
+        float value = -1;
+        Tween tween = engine.Get<Tweens>()
+                          .FromTo(0.0f, 1.0f, 0.001f, [&](float v) { value = v; })
+                          .SetEase(Ease::Linear)
+                          .SetLoops(-1, type);
+        engine.Frame(1e9f);  // 10^12 cycles, far more than an int counts
+        EXPECT_TRUE(tween.IsActive());
+        EXPECT_TRUE(std::isfinite(value));
+        if (type == LoopType::Incremental)
+            EXPECT_GT(value, 1e11f);
+        else
+            EXPECT_TRUE(value >= 0 && value <= 1) << value;
+    }
+}
+
 TEST_F(TweenTest, ValuesOfEveryTypeThroughGetterAndSetter) {
     float f = 0;
     Vector2 v2{0, 0};

@@ -156,10 +156,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredSwitch,
                                            SwitchCase{"Two", 2, false}, SwitchCase{"MinusOne", -1, false}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(VibratorTest, ASwitchStoredAsAnotherTypeReadsAsAbsentSoVibrationIsOn) {
+// A whole float is read as the switch it holds; text cannot be, so vibration stays on and the log says why.
+TEST_F(VibratorTest, ASwitchStoredAsAWholeFloatReadsAsItsValue) {
     engine().prefs().SetFloat(VibratorManager::kVibratorEnableKey, 0.0f);
     CreateService();
+    EXPECT_FALSE(VibratorManager::VibratorEnable());
+}
+
+TEST_F(VibratorTest, ASwitchStoredAsTextReadsAsOnAndSaysSo) {
+    engine().prefs().SetString(VibratorManager::kVibratorEnableKey, "off");
+    CreateService();
     EXPECT_TRUE(VibratorManager::VibratorEnable());
+    EXPECT_TRUE(engine::Log::Contains("VibratorEnable"));
 }
 
 TEST_F(VibratorTest, UpdateTriggerPlaysOncePerIntervalOfGameTime) {
