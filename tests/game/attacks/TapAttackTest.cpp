@@ -493,7 +493,7 @@ TEST_F(TapAttackTest, AMergeToANewHighestLevelPutsItsWeaponOnSale) {
         NoWorkers(p);
         p.SetInt("UpperLeftPoint", 0);
         p.SetInt("UpperRightPoint", 0);
-        p.SetFloat("MainTotalMoney", 90);
+        p.SetFloat("MainTotalMoney", 114);  // the first merge
     });
     ButtonData& axe = *Object("UI/WeaponBar/Axe").GetComponent<ButtonData>();
     ASSERT_EQ(axe.state, ButtonState::LockButton);

@@ -7,7 +7,7 @@
 // random part of them, as a disk that reorders its cache may; half the runs play at the window's 60
 // frames a second, where the once-a-second sync is what keeps the loss short, half as fast as they
 // go, where the log fills and is folded into the file again and again. RA_POWER_CUTS sets how many cuts
-// (scripts/power-cut.sh runs hundreds); the figures are printed at the end.
+// (the README's figures are from RA_POWER_CUTS=300); the figures are printed at the end.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>

@@ -44,8 +44,8 @@ TEST_F(UpgradePanelTest, FreshStoreShowsTheScenePrices) {
     Start();
     EXPECT_EQ(Panel().MoneyRatio, 1.0f);
     EXPECT_EQ(Price("Add"), "$25");
-    EXPECT_EQ(Price("Merge"), "$90");
-    EXPECT_EQ(Price("Earning"), "$60");
+    EXPECT_EQ(Price("Merge"), "$114");
+    EXPECT_EQ(Price("Earning"), "$77");
     EXPECT_FALSE(Interactable("Add"));
 }
 
@@ -55,7 +55,7 @@ TEST_F(UpgradePanelTest, AddBuysAWorkerForTheFirstEmptyCloseSlot) {
     Click("UI/UpgradePanel/Add");
     EXPECT_EQ(prefs().GetInt("UpperRightPoint", -5), 0);
     EXPECT_EQ(CoinManager::coin, 1000.0 - 25);
-    EXPECT_EQ(prefs().GetFloat("AddPeopleNowMoney", 0), 33.0f) << "25 × 1.35 = 33.75, truncated";
+    EXPECT_EQ(prefs().GetFloat("AddPeopleNowMoney", 0), 33.0f) << "25 × 1.3331 = 33.33, truncated";
     EXPECT_EQ(prefs().GetInt("addPeopleLeve1", 0), 1);
     EXPECT_EQ(Price("Add"), "$33");
 }
@@ -84,7 +84,7 @@ TEST_F(UpgradePanelTest, MergeEnabledForAPairWithAnEmptyRemoteSlot) {
     Click("UI/UpgradePanel/Merge");
     EXPECT_EQ(prefs().GetInt("UpperLeftPoint", -5), 1);
     EXPECT_EQ(prefs().GetInt("UpperRightPoint", -5), -1);
-    EXPECT_EQ(CoinManager::coin, 1000.0 - 90);
+    EXPECT_EQ(CoinManager::coin, 1000.0 - 114);
     EXPECT_FALSE(Interactable("Merge"));  // no pair is left
 }
 
@@ -93,20 +93,20 @@ TEST_F(UpgradePanelTest, MergingTheLastPairDisablesMergeAndAClickThenChargesNoth
     CoinManager::instance->UpdateMoney(0);
     ASSERT_TRUE(Interactable("Merge")) << "the remote pair of 2s, with remote room";
     Click("UI/UpgradePanel/Merge");
-    EXPECT_EQ(CoinManager::coin, 1000.0 - 90);
+    EXPECT_EQ(CoinManager::coin, 1000.0 - 114);
     EXPECT_FALSE(Interactable("Merge")) << "0, 3 and 4 make no pair";
     Click("UI/UpgradePanel/Merge");
-    EXPECT_EQ(CoinManager::coin, 1000.0 - 90);
-    EXPECT_EQ(prefs().GetFloat("MergePeopleNowMoney", 0), 112.0f) << "one merge paid";
+    EXPECT_EQ(CoinManager::coin, 1000.0 - 114);
+    EXPECT_EQ(prefs().GetFloat("MergePeopleNowMoney", 0), 136.0f) << "one merge paid";
 }
 
 TEST_F(UpgradePanelTest, EachButtonIsEnabledByItsOwnPrice) {
     struct Case {
         float balance;
-        bool add, merge, earning;  // prices 25, 90 and 60
+        bool add, merge, earning;  // prices 25, 114 and 77
     };
     for (const Case c : {Case{24, false, false, false}, Case{30, true, false, false},
-                         Case{70, true, false, true}, Case{95, true, true, true}}) {
+                         Case{80, true, false, true}, Case{120, true, true, true}}) {
         SCOPED_TRACE(c.balance);
         StartWith(c.balance, {0, 0, -1, -1, -1, -1, -1, -1, -1, -1});
         CoinManager::instance->UpdateMoney(0);
@@ -130,12 +130,12 @@ TEST_F(UpgradePanelTest, AddAndMergeFactorsTurnToOnePointOhThreeAtTheScenesCount
         panel.UpgradeMerge();
         merge.push_back(Price("Merge"));
     }
-    // 25 × 1.35, × 1.35, then × 1.03 from the third purchase on; 90 × 1.25, × 1.25, then × 1.03 (each
-    // truncated).
-    EXPECT_EQ(add, (std::vector<std::string>{"$33", "$44", "$45", "$46"}));
-    EXPECT_EQ(merge, (std::vector<std::string>{"$112", "$140", "$144", "$148"}));
-    EXPECT_EQ(prefs().GetFloat("AddPeopleNowMoney", 0), 46.0f);
-    EXPECT_EQ(prefs().GetFloat("MergePeopleNowMoney", 0), 148.0f);
+    // 25 × 1.3331, × 1.3331, then × 1.03 from the third purchase on; 114 × 1.193, × 1.193, then × 1.03
+    // (each truncated).
+    EXPECT_EQ(add, (std::vector<std::string>{"$33", "$43", "$44", "$45"}));
+    EXPECT_EQ(merge, (std::vector<std::string>{"$136", "$162", "$166", "$170"}));
+    EXPECT_EQ(prefs().GetFloat("AddPeopleNowMoney", 0), 45.0f);
+    EXPECT_EQ(prefs().GetFloat("MergePeopleNowMoney", 0), 170.0f);
 }
 
 struct RingCase {
@@ -162,7 +162,7 @@ TEST_F(UpgradePanelTest, EarningRaisesTheRatioAndItSurvivesARestart) {
     Click("UI/UpgradePanel/Earning");
     EXPECT_EQ(Panel().MoneyRatio, 1.2f);
     EXPECT_EQ(prefs().GetFloat("MoneyRatio", 0), 1.2f);
-    EXPECT_EQ(CoinManager::coin, 1000.0 - 60);  // the price is not scaled
+    EXPECT_EQ(CoinManager::coin, 1000.0 - 77);  // the price is not scaled
     const float ratio = prefs().GetFloat("MoneyRatio", 0);
     Start([&](engine::Prefs& p) { p.SetFloat("MoneyRatio", ratio); });
     EXPECT_EQ(Panel().MoneyRatio, 1.2f);
