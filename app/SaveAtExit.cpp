@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quote.h"
 #include "game/economy/SavedValues.h"
 
 namespace app {
@@ -22,7 +23,8 @@ std::string UtcTime(std::chrono::system_clock::time_point when) {
 
 // The balance as the game holds it: the exact text when there is one.
 std::string Balance(const engine::Prefs& prefs, const std::string& floatKey, const std::string& exactKey) {
-    if (prefs.TypeOf(exactKey) == engine::Prefs::Type::String) return prefs.GetString(exactKey, "");
+    if (prefs.TypeOf(exactKey) == engine::Prefs::Type::String)
+        return engine::Shortened(prefs.GetString(exactKey, ""));
     return game::SavedValues::Show(prefs.GetFloat(floatKey, 0.0f));
 }
 
