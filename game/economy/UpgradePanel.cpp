@@ -62,6 +62,13 @@ void UpgradePanel::Init() {
 }
 
 void UpgradePanel::UpadteUpgradePanel() {
+    RefreshButtons();
+    if (addPeopleLeve1 >= maxaddPeopleLeve1) AddPeopleratio = 1.03f;
+    if (mergePeopleLeve1 >= maxmergePeopleLeve1) MergePeopleratio = 1.03f;
+    if (earningLeve1 >= maxearningLeve1) Earningratio = 1.03f;
+}
+
+void UpgradePanel::RefreshButtons() {
     const double coin = CoinManager::coin;
     ControlPoint& slots = *ControlPoint::instance;
     // The slot queries run only when the price is covered, and stop once the answer is known.
@@ -70,9 +77,6 @@ void UpgradePanel::UpadteUpgradePanel() {
         MergePeopleNowMoney <= coin &&
         ((slots.JudgeFiXPeople1() && slots.JujedRemoteEmpty()) || slots.JudgeRotate());
     btn_Earning->interactable = EarningNowMoney <= coin;
-    if (addPeopleLeve1 >= maxaddPeopleLeve1) AddPeopleratio = 1.03f;
-    if (mergePeopleLeve1 >= maxmergePeopleLeve1) MergePeopleratio = 1.03f;
-    if (earningLeve1 >= maxearningLeve1) Earningratio = 1.03f;
 }
 
 void UpgradePanel::UpgradeAdd() {
@@ -85,6 +89,7 @@ void UpgradePanel::UpgradeAdd() {
     Store().SetFloat(NameCode::AddPeopleNowMoney, AddPeopleNowMoney);
     addPeopleLeve1 += 1;
     Store().SetInt(NameCode::addPeopleLeve1, addPeopleLeve1);
+    RefreshButtons();
 }
 
 void UpgradePanel::UpgradeMerge() {
@@ -100,6 +105,7 @@ void UpgradePanel::UpgradeMerge() {
     Store().SetFloat(NameCode::MergePeopleNowMoney, MergePeopleNowMoney);
     mergePeopleLeve1 += 1;
     Store().SetInt(NameCode::mergePeopleLeve1, mergePeopleLeve1);
+    RefreshButtons();
 }
 
 void UpgradePanel::UpgradeMoneyValue() {
@@ -113,6 +119,7 @@ void UpgradePanel::UpgradeMoneyValue() {
     Store().SetFloat(NameCode::EarningNowMoney, EarningNowMoney);
     earningLeve1 += 1;
     Store().SetInt(NameCode::earningLeve1, earningLeve1);
+    RefreshButtons();
 }
 
 RA_COMPONENT(UpgradePanel);

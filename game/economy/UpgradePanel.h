@@ -45,6 +45,10 @@ class UpgradePanel : public BaseUIManager {
 
     void Init();
     void UpadteUpgradePanel();
+    // Lights each button by its price against the balance. The balance's change lights them while a
+    // purchase is paid, against the price just paid: a purchase lights them again against its raised
+    // price, so a button never stays lit for a price the balance no longer covers.
+    void RefreshButtons();
     void UpgradeAdd();
     void UpgradeMerge();
     void UpgradeMoneyValue();

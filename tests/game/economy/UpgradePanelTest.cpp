@@ -77,6 +77,30 @@ TEST_F(UpgradePanelTest, ButtonsFollowTheBalanceAndAClickOnADisabledOneDoesNothi
     EXPECT_TRUE(Interactable("Add"));
 }
 
+// A purchase leaves enough for its old price but not for its raised one: the button goes dark, and a
+// second click on it charges nothing (it once bought at the new price and left the balance negative).
+TEST_F(UpgradePanelTest, AButtonGoesDarkWhenItsRaisedPriceIsNoLongerCovered) {
+    struct Case {
+        const char* button;
+        float balance;  // covers the price twice over, but not the price and its raised successor
+        std::array<int, 10> levels;
+    };
+    constexpr std::array<int, 10> kEmpty = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    for (const Case& c : {Case{"Add", 55, kEmpty}, Case{"Merge", 240, {0, 0, 0, 0, -1, -1, -1, -1, -1, -1}},
+                          Case{"Earning", 170, kEmpty}}) {
+        SCOPED_TRACE(c.button);
+        StartWith(c.balance, c.levels);
+        CoinManager::instance->UpdateMoney(0);
+        const std::string path = std::string("UI/UpgradePanel/") + c.button;
+        Click(path);
+        const double left = CoinManager::coin;
+        EXPECT_LT(left, c.balance);
+        EXPECT_FALSE(Interactable(c.button));
+        Click(path);
+        EXPECT_EQ(CoinManager::coin, left);
+    }
+}
+
 TEST_F(UpgradePanelTest, MergeEnabledForAPairWithAnEmptyRemoteSlot) {
     StartWith(1000, {0, 0, -1, -1, -1, -1, -1, -1, -1, -1});
     CoinManager::instance->UpdateMoney(0);
