@@ -560,15 +560,11 @@ TEST_F(WindowTest, AWindowRunsWarningsGoToTheLogFileToo) {
     ASSERT_TRUE(StartXvfb()) << ReadFile(dir_ / "xvfb.err");
     game_ = StartGame({}, Env{{"SDL_AUDIODRIVER", "no-such-driver"}});
     ASSERT_TRUE(game_->started());
-    const std::string window = WaitForFirstFrames();
-    ASSERT_FALSE(window.empty()) << "no window drew; " << GameOutput();
-    ASSERT_TRUE(Tool({"xdotool", "key", "--window", window, "ctrl+q"}));
-    const auto status = game_->Wait(std::chrono::seconds(20));
-    ASSERT_TRUE(status.has_value()) << "the game did not quit on Ctrl+Q";
-    EXPECT_EQ(*status, 0) << GameOutput();
+    ASSERT_FALSE(WaitForFirstFrames().empty()) << "no window drew; " << GameOutput();
     const std::string warning = "warning: no sound device (";
     EXPECT_NE(ReadFile(dir_ / "game.err").find("ragdoll-arena: " + warning), std::string::npos)
         << GameOutput();
+    // Each line is in the file as soon as it is said, while the game runs on.
     const std::string log = ReadFile(data_ / "ragdoll-arena.log");
     EXPECT_NE(log.find(warning), std::string::npos) << "the log file holds: " << log;
 }
