@@ -50,7 +50,10 @@ bool PointerMap::InGame(engine::Vector2 p) const {
 void PointerMap::MouseDown(float x, float y) {
     const engine::Vector2 p = FromWindow(x, y);
     // A press on the letterbox bars is not a touch of the game.
-    if (!InGame(p) || mouseHeld_ || FingerUses(0) || Pending(0)) return;
+    if (!InGame(p) || mouseHeld_ || FingerUses(0)) return;
+    // A second click within one frame: the first one's held-back release goes out before this
+    // press, and the input plays them a frame apart.
+    if (Pending(0)) DeliverPendingRelease(0);
     mouseAt_ = p;
     mouseHeld_ = true;
     Press(0, p);
@@ -144,6 +147,13 @@ void PointerMap::Release(int id, engine::Vector2 at) {
         pendingReleases_.emplace_back(id, at);
     else
         DeliverRelease(id, at);
+}
+
+void PointerMap::DeliverPendingRelease(int id) {
+    const auto it = std::find_if(pendingReleases_.begin(), pendingReleases_.end(),
+                                 [id](const auto& pending) { return pending.first == id; });
+    DeliverRelease(id, it->second);
+    pendingReleases_.erase(it);
 }
 
 void PointerMap::DeliverRelease(int id, engine::Vector2 at) {

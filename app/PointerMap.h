@@ -62,6 +62,7 @@ class PointerMap {
     bool Pending(int id) const;
     void Press(int id, engine::Vector2 at);
     void Release(int id, engine::Vector2 at);
+    void DeliverPendingRelease(int id);
     void DeliverRelease(int id, engine::Vector2 at);
 
     engine::Input& input_;

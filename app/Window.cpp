@@ -341,12 +341,12 @@ int WindowedGame::Impl::Start() {
     audio.SetSoundFolder(assets_ / "sounds");
     std::string whySilent;
     audio.SetBackend(engine::SdlMixerAudio::Open(&whySilent));
-    if (!whySilent.empty())
-        std::cerr << "ragdoll-arena: no sound device (" << whySilent << "); playing silently\n";
+    // Through the log, so the log file keeps them too.
+    if (!whySilent.empty()) engine::Log::Warning("no sound device (" + whySilent + "); playing silently");
     try {
         renderer_ = &engine_->Get<engine::gl::Renderer>();
     } catch (const std::exception& e) {
-        std::cerr << "ragdoll-arena: the renderer cannot start: " << e.what() << '\n';
+        engine::Log::Error(std::string("the renderer cannot start: ") + e.what());
         return 1;
     }
     renderer_->SetSpriteFolder(assets_ / "sprites");

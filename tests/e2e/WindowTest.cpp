@@ -285,11 +285,11 @@ class WindowTest : public ExecutableTest {
         return Tool(args).value_or("");
     }
 
-    std::unique_ptr<Child> StartGame(const std::vector<std::string>& more = {}) {
+    std::unique_ptr<Child> StartGame(const std::vector<std::string>& more = {}, Env env = {}) {
         std::vector<std::string> args{exe_.string(), "--data-dir", data_.string(), "--dev"};
         args.insert(args.end(), more.begin(), more.end());
-        return std::make_unique<Child>(args, Env{{"DISPLAY", display_}}, dir_ / "game.out",
-                                       dir_ / "game.err");
+        env["DISPLAY"] = display_;
+        return std::make_unique<Child>(args, env, dir_ / "game.out", dir_ / "game.err");
     }
 
     std::string GameOutput() { return ReadFile(dir_ / "game.out") + ReadFile(dir_ / "game.err"); }
@@ -550,6 +550,76 @@ TEST_F(WindowTest, SIGINTAndSIGTERMQuitTheWindowKeepingTheSave) {
         ASSERT_TRUE(kept.has_value());
         EXPECT_GE(*kept, money.value_or(21)) << "what was earned is kept";
     }
+}
+
+// What a window run warns of goes to stderr and to the log file in the data folder: here the sound
+// device that does not open, as on a machine without a sound card.
+TEST_F(WindowTest, AWindowRunsWarningsGoToTheLogFileToo) {
+    if (!HaveXTools())
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed (see scripts/packages.txt)";
+    ASSERT_TRUE(StartXvfb()) << ReadFile(dir_ / "xvfb.err");
+    game_ = StartGame({}, Env{{"SDL_AUDIODRIVER", "no-such-driver"}});
+    ASSERT_TRUE(game_->started());
+    ASSERT_FALSE(WaitForFirstFrames().empty()) << "no window drew; " << GameOutput();
+    const std::string warning = "warning: no sound device (";
+    EXPECT_NE(ReadFile(dir_ / "game.err").find("ragdoll-arena: " + warning), std::string::npos)
+        << GameOutput();
+    // Each line is in the file as soon as it is said, while the game runs on.
+    const std::string log = ReadFile(data_ / "ragdoll-arena.log");
+    EXPECT_NE(log.find(warning), std::string::npos) << "the log file holds: " << log;
+}
+
+// Clicks on the lit shop buttons as a mouse gives them, one at a time and in bursts quicker than a
+// frame (several in one frame) or about one a frame at 30, 60 and 144 frames a second: each buys
+// exactly once. Earning needs only the money; a fresh game has three empty close slots for Add.
+TEST_F(WindowTest, EveryClickOnALitShopButtonBuysOnce) {
+    if (!HaveXTools())
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed (see scripts/packages.txt)";
+    ASSERT_TRUE(StartXvfb()) << ReadFile(dir_ / "xvfb.err");
+    game_ = StartGame({"--set-pref", "MainTotalMoney=float:1e9"});
+    ASSERT_TRUE(game_->started());
+    const std::string window = WaitForFirstFrames();
+    ASSERT_FALSE(window.empty()) << "no window drew; " << GameOutput();
+    const auto earning = WindowPoint(window, 540 + 345, 40 + 230 / 2);
+    const auto add = WindowPoint(window, 540 - 345, 40 + 230 / 2);
+    ASSERT_TRUE(earning && add);
+    const auto clicks = [&](std::pair<int, int> at, int count, int delayMs) {
+        return Tool({"xdotool", "mousemove", "--window", window, std::to_string(at.first),
+                     std::to_string(at.second), "click", "--repeat", std::to_string(count), "--delay",
+                     std::to_string(delayMs), "1"})
+            .has_value();
+    };
+    const struct {
+        const char* what;
+        int count, delayMs;
+    } bursts[] = {{"one at a time", 3, 400},
+                  {"within a frame", 4, 1},
+                  {"a frame apart at 30 fps", 4, 33},
+                  {"a frame apart at 60 fps", 4, 17},
+                  {"a frame apart at 144 fps", 4, 7}};
+    const fs::path store = data_ / "prefs.db";
+    int bought = 0;
+    for (const auto& burst : bursts) {
+        SCOPED_TRACE(burst.what);
+        ASSERT_TRUE(clicks(*earning, burst.count, burst.delayMs));
+        bought += burst.count;
+        EXPECT_TRUE(
+            WaitFor(std::chrono::seconds(10), [&] { return StoredNumber(store, "earningLeve1") == bought; }))
+            << "Earning bought " << StoredNumber(store, "earningLeve1").value_or(0) << " times of " << bought;
+        bought = int(StoredNumber(store, "earningLeve1").value_or(bought));
+    }
+    ASSERT_TRUE(clicks(*add, 3, 1));
+    EXPECT_TRUE(
+        WaitFor(std::chrono::seconds(10), [&] { return StoredNumber(store, "addPeopleLeve1") == 3.0; }))
+        << "Add bought " << StoredNumber(store, "addPeopleLeve1").value_or(0) << " times of 3";
+
+    ASSERT_TRUE(Tool({"xdotool", "key", "--window", window, "ctrl+q"}));
+    const auto status = game_->Wait(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value()) << "the game did not quit on Ctrl+Q";
+    EXPECT_EQ(*status, 0) << GameOutput();
+    // Nothing was bought late: the counts are what the clicks asked for.
+    EXPECT_EQ(StoredNumber(store, "earningLeve1"), double(bought));
+    EXPECT_EQ(StoredNumber(store, "addPeopleLeve1"), 3.0);
 }
 
 // Without a display the game says where to go instead, once, and touches no save.
