@@ -18,7 +18,7 @@ build="$root/build"
 # goes to the log, shown whole on failure.
 show_progress() {
   local log=$1 said=$2 line counted=0
-  while IFS= read -r line; do
+  while IFS= read -r line || [[ -n "$line" ]]; do
     printf '%s\n' "$line" >>"$log"
     [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
     # Ninja checks the source globs on every build, work or not.
