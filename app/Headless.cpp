@@ -10,6 +10,7 @@
 
 #include "app/OptionChecks.h"
 #include "app/QuitSignals.h"
+#include "app/RunSummary.h"
 #include "app/SaveAtExit.h"
 #include "app/Script.h"
 #include "app/Session.h"
@@ -99,7 +100,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
         quit = true;
     };
 
-    const bool terminal = isatty(STDERR_FILENO);
+    const bool terminal = !options.quiet && isatty(STDERR_FILENO);
     const auto started = Clock::now();
     auto lastProgress = started;
     bool printedProgress = false;
@@ -195,7 +196,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
     if (signal) SayStoppedBySignal(signal, frame);
     if (scriptOk && !signal) SayLinesPastTheEnd(events, next, scriptName, total);
 
-    SaveAtExit(*engine);
+    const bool saved = SaveAtExit(*engine);
     bool dumped = true;
     if (!options.dumpState.empty()) {
         dumped = WriteDump(*engine, options.dumpState);
@@ -203,6 +204,11 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
             std::cerr << "ragdoll-arena: --dump-state: cannot write the state dump '"
                       << options.dumpState.string() << "'\n";
     }
+    if (!options.quiet)
+        std::cerr << "ragdoll-arena: "
+                  << RunSummaryLine(*engine,
+                                    {frame, options.dt, options.dataDir, options.temporaryDataDir, saved})
+                  << '\n';
     if (!scriptOk || !dumped) return 1;
     return signal ? InterruptedStatus(signal) : 0;
 }

@@ -23,12 +23,14 @@ PrefAssignment ParsePrefAssignment(const std::string& text);
 struct Options {
     bool headless = false;
     bool dev = false;
+    bool quiet = false;  // headless: no notice of the temporary save, no progress, no summary line
     std::optional<long long> frames;
     std::optional<double> seconds;
     double dt = 1.0 / 60.0;
     uint32_t seed = 1;
     std::string scene = "Main";
     std::filesystem::path dataDir;  // empty: the default data folder
+    bool temporaryDataDir = false;  // dataDir is the throwaway folder of a headless run, removed at exit
     std::filesystem::path script;
     std::filesystem::path dumpState;
     std::vector<PrefAssignment> prefs;

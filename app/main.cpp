@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "Headless: script of taps, clicks, keys, dumps")
         ->check(CLI::ExistingFile);
     cli.add_option("--dump-state", options.dumpState, "Headless: write the final state as JSON to this file");
+    cli.add_flag("--quiet", options.quiet,
+                 "Headless: no summary line at the end, no notice of the temporary save, no progress");
 #ifndef __EMSCRIPTEN__
     app::simulate::SimulateOptions simulate;
     const CLI::App& simulateCommand = app::simulate::AddSimulateCommand(cli, simulate);
@@ -74,9 +76,10 @@ int main(int argc, char** argv) {
         if (*dataDir) app::CheckDataDir(options.dataDir);
         app::FramesToRun(options);
         for (const auto& text : prefs) options.prefs.push_back(app::ParsePrefAssignment(text));
-        if (!options.headless &&
-            (options.frames || options.seconds || !options.script.empty() || !options.dumpState.empty()))
-            throw CLI::ValidationError("--frames, --seconds, --script and --dump-state need --headless");
+        if (!options.headless && (options.frames || options.seconds || !options.script.empty() ||
+                                  !options.dumpState.empty() || options.quiet))
+            throw CLI::ValidationError(
+                "--frames, --seconds, --script, --dump-state and --quiet need --headless");
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return cli.exit(e);
         // CLI11 quotes the value it refuses whole.
@@ -109,8 +112,10 @@ int main(int argc, char** argv) {
                 return 1;
             }
             options.dataDir = temporary->path();
-            std::cerr << "ragdoll-arena: no --data-dir: playing on a fresh temporary save in "
-                      << options.dataDir.string() << ", removed at exit\n";
+            options.temporaryDataDir = true;
+            if (!options.quiet)
+                std::cerr << "ragdoll-arena: no --data-dir: playing on a fresh temporary save in "
+                          << options.dataDir.string() << ", removed at exit\n";
         }
         return app::RunHeadless(options, assets);
     }

@@ -34,10 +34,15 @@ TEST_F(DataFolderTest, AHeadlessRunWithoutDataDirLeavesTheDefaultFolderUntouched
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_empty(home_ / "ragdoll-arena")) << "nothing written to the player's folder";
 
-    // It said so, once, naming the folder it played on, and that folder is gone.
+    // It said so at the start, naming the folder it played on, and again in the summary at the end;
+    // that folder is gone.
     const auto said = run.err.find("temporary save in " + tmp_.string());
     ASSERT_NE(said, std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.rfind('\n')) << "one line: " << run.err;
+    EXPECT_EQ(said, run.err.find("temporary save")) << "first: " << run.err;
+    const auto summary = run.err.find('\n') + 1;
+    EXPECT_EQ(run.err.find("ragdoll-arena: ran 30 frames", summary), summary) << run.err;
+    EXPECT_NE(run.err.find("; saved in " + tmp_.string(), summary), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n', summary), run.err.size() - 1) << "two lines: " << run.err;
     EXPECT_TRUE(fs::is_empty(tmp_)) << "the temporary folder is removed at exit";
 
     // The run itself played on a real store: the value set before the scene loaded was read.

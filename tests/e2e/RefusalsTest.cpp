@@ -353,7 +353,7 @@ TEST_F(RunnerTest, LinesPastTheEndOfTheRunAreCountedInOneLine) {
     std::string lines = "1 key l\n";
     for (int i = 0; i < 100000; ++i) lines += "5 key l\n";
     WriteFile(script, lines);
-    const Outcome run = Run(Headless({"--frames", "2", "--script", script.string()}));
+    const Outcome run = Run(Headless({"--frames", "2", "--script", script.string(), "--quiet"}));
     EXPECT_EQ(run.status, 0) << run.err.substr(0, 500);
     EXPECT_EQ(run.err,
               "ragdoll-arena: " + script.string() +

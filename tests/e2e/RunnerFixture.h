@@ -47,7 +47,8 @@ class ExecutableTest : public ::testing::Test {
     explicit ExecutableTest(std::string prefix) : prefix_(std::move(prefix)) {}
     void SetUp() override {
         const char* bin = std::getenv("RA_BIN_DIR");
-        if (bin) exe_ = fs::path(bin) / "ragdoll-arena";
+        // Absolute, so a run from another folder (cwd_) finds it too.
+        if (bin) exe_ = fs::absolute(fs::path(bin) / "ragdoll-arena");
         if (!bin || !fs::exists(exe_))
             GTEST_SKIP() << "ragdoll-arena not found: set RA_BIN_DIR to the folder holding it (CTest does)";
         dir_ = fs::temp_directory_path() / (prefix_ + "-" + std::to_string(::getpid()) + "-" +
@@ -74,7 +75,8 @@ class RunnerTest : public ExecutableTest {
         return pid > 0 ? Finish(pid) : Outcome{};
     }
 
-    // Starts the executable with `args` as Run does, without waiting: its process id, or 0.
+    // Starts the executable with `args` as Run does, without waiting, in cwd_ when one is set: its
+    // process id, or 0.
     pid_t Start(const std::vector<std::string>& args) {
         const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
         posix_spawn_file_actions_t actions;
@@ -84,6 +86,7 @@ class RunnerTest : public ExecutableTest {
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!cwd_.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd_.c_str());
         std::vector<std::string> all{exe_.string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -141,6 +144,8 @@ class RunnerTest : public ExecutableTest {
             if (p["key"] == key) return &p;
         return nullptr;
     }
+
+    fs::path cwd_;  // the folder runs start in; empty: the test program's
 };
 
 }  // namespace e2e
