@@ -64,6 +64,7 @@ void WeaponButtonFeedback::Deny() {
     StopFlash();
     flash_ = engine::TweenFromTo(deniedPriceColor, priceColor_, flashSeconds,
                                  [this](const engine::Color& c) { price_->color = c; })
+                 .SetEase(engine::Ease::InQuad)  // red for most of each flash, then back at once
                  .SetLoops(2)
                  .SetTarget(*this)
                  .SetUnscaled();

@@ -26,7 +26,7 @@ class WeaponButtonFeedback : public BaseBehaviour {
     float pulseSeconds = 0.5f;  // one way; the pulse goes there and back
     float shakeDegrees = 9;
     float shakeSeconds = 0.4f;
-    float flashSeconds = 0.2f;  // one of the two red flashes
+    float flashSeconds = 0.25f;  // one of the two red flashes
 
     void OnStart() override;
     void OnFrame() override;
