@@ -43,9 +43,8 @@ void WeaponButtonFeedback::OnFrame() {
 
 void WeaponButtonFeedback::ShowAffordable(bool on) {
     affordable_ = on;
-    StopFlash();
+    StopFlash();  // and sets the price colour of the look
     tag_->SetEnabled(on);
-    price_->color = on ? affordablePriceColor : priceColor_;
     pulse_.Kill();
     transform().SetLocalScale(restScale_);
     if (!on) return;
