@@ -31,6 +31,10 @@ sx "$(note 0.07 988)" "$(note 0.13 1319)" "${format[@]}" --comment "" "$out/coin
 sx "$(note 0.08 523)" "$(note 0.08 659)" "$(note 0.08 784)" "$(note 0.11 1047)" \
     "${format[@]}" --comment "" "$out/upgrade.wav" gain -n -2
 
-for f in smash coin upgrade; do
+# denied: a soft falling pair of low tones, quieter than the rest, for a purchase the balance
+# does not cover.
+sx "$(note 0.08 392)" "$(note 0.14 294)" "${format[@]}" --comment "" "$out/denied.wav" gain -n -9
+
+for f in smash coin upgrade denied; do
     printf '%-8s %s s\n' "$f" "$(soxi -D "$out/$f.wav")"
 done

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/attacks/ControlUI.h"
+#include "game/attacks/WeaponButtonFeedback.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/MagicTools.h"
 #include "game/framework/NameCode.h"
@@ -97,7 +98,11 @@ void ButtonData::OnFrame() {
 void ButtonData::OnBtnClick() {
     if (state != ButtonState::MoneyButton) return;
     engine::Log::Info("buy weapon " + ButtonNameString);
-    if (ButtonMoney > CoinManager::coin) return;
+    if (ButtonMoney > CoinManager::coin) {
+        // Still clickable once the balance has covered the price; say why nothing is bought.
+        if (auto* feedback = GetComponent<WeaponButtonFeedback>()) feedback->Deny();
+        return;
+    }
     CoinManager::instance->UpdateMoney(-ButtonMoney);
     state = ButtonState::SelectButton;
     StoreState(state);

@@ -94,6 +94,7 @@ struct NameCode {
 
     // Sound source names
     static constexpr const char* SoundCoin = "coin";
+    static constexpr const char* SoundDenied = "denied";
     static constexpr const char* SoundEngine = "engine";
     static constexpr const char* SoundPickup = "pickup";
     static constexpr const char* SoundRecycle = "recycle";

@@ -5,6 +5,9 @@
 #include "bench/AllocationCounter.h"
 #include "bench/FullArena.h"
 #include "game/arena/HitEffects.h"
+#include "game/attacks/ControlUI.h"
+#include "game/attacks/WeaponButtonFeedback.h"
+#include "game/economy/CoinManager.h"
 
 namespace {
 
@@ -31,6 +34,24 @@ TEST(SteadyFrameAllocations, AMinuteOfTheFullArenaAllocatesNothing) {
     for (int i = 0; i < kMinute; ++i) engine->Frame(bench::kFrame);
     EXPECT_EQ(bench::ThreadAllocations() - before, 0) << "in " << kMinute << " frames";
     EXPECT_EQ(bench::ErrorLines(), 0);
+}
+
+// Weapons on sale whose affordable look pulses and turns off and on as the balance passes their
+// prices (set directly: the counter's text is not what is measured here).
+TEST(SteadyFrameAllocations, TheAffordableLookOfWeaponsOnSaleAllocatesNothing) {
+    auto engine = bench::StartFullArena();
+    for (const char* weapon : {"Axe", "Knife", "Cleaver", "Shuriken", "ShurikenBig", "Revolver"})
+        game::ControlUI::instance->UpdateButtonState(weapon);
+    game::CoinManager::coin = 1e6;
+    engine->Frame(bench::kFrame);  // the buttons turn clickable, once in a run
+    auto* axe = engine->scene().Find("UI/WeaponBar/Axe")->GetComponent<game::WeaponButtonFeedback>();
+    ASSERT_TRUE(axe->affordableShown());
+    const long long before = bench::ThreadAllocations();
+    for (int i = 0; i < kMinute; ++i) {
+        if (i % 60 == 0) game::CoinManager::coin = game::CoinManager::coin > 0 ? 0 : 1e6;
+        engine->Frame(bench::kFrame);
+    }
+    EXPECT_EQ(bench::ThreadAllocations() - before, 0) << "in " << kMinute << " frames";
 }
 
 TEST(SteadyFrameAllocations, PaidHitsAllocateNothingOnceTheirPoolsHaveGrown) {

@@ -108,7 +108,7 @@ TEST(ClipLengthTest, ComesFromTheWavLayout) {
 TEST(ClipLengthTest, TheGameSoundsLoadAndAreShort) {
     Engine engine;
     Audio& audio = engine.Get<Audio>();
-    for (const char* clip : {"smash", "coin", "upgrade"}) {
+    for (const char* clip : {"smash", "coin", "upgrade", "denied"}) {
         const std::optional<double> length = audio.ClipLength(clip);
         ASSERT_TRUE(length) << clip << " in " << audio.soundFolder();
         EXPECT_GT(*length, 0.05) << clip;

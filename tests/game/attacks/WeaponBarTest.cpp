@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/attacks/ButtonData.h"
 #include "game/attacks/ControlUI.h"
+#include "game/attacks/WeaponButtonFeedback.h"
 #include "game/attacks/WeaponFactory.h"
 #include "game/economy/CoinManager.h"
 #include "game/framework/GameManager.h"
@@ -28,6 +32,18 @@ class WeaponBarTest : public MainSceneTest {
         return Object(Path(weapon)).GetComponent<engine::Button>()->interactable;
     }
     bool PriceShown(const char* weapon) { return Object(Path(weapon) + "/Price").activeSelf(); }
+    engine::Text& Price(const char* weapon) {
+        return *Object(Path(weapon) + "/Price").GetComponent<engine::Text>();
+    }
+    bool TagShown(const char* weapon) {
+        return Object(Path(weapon) + "/Price").GetComponent<engine::Image>()->enabled();
+    }
+    engine::Transform& Face(const char* weapon) { return Object(Path(weapon)).transform(); }
+    bool Tilted(const char* weapon) { return std::abs(Face(weapon).localRotation().w) < 0.9999f; }
+    long Denials() {
+        const auto plays = engine().Get<engine::Audio>().Plays();
+        return std::count_if(plays.begin(), plays.end(), [](const auto& p) { return p.clip == "denied"; });
+    }
 };
 
 TEST_F(WeaponBarTest, FreshStoreOwnsOnlyTheBat) {
@@ -94,6 +110,69 @@ TEST_F(WeaponBarTest, KnifeBecomesClickableInTheFirstFrameTheBalanceCoversIt) {
     Click(Path("Knife"));
     EXPECT_EQ(prefs().GetInt("Knife", 0), 3);
     EXPECT_EQ(GameManager::weapon, WeaponType::Knife);
+}
+
+TEST_F(WeaponBarTest, ATapTheBalanceNoLongerCoversIsDeniedOutLoudAndAPayingTapIsNot) {
+    StartWith(300, [](engine::Prefs& p) {
+        p.SetInt("Axe", 2);
+        p.SetInt("UpperLeftPoint", -1);  // no worker earning meanwhile
+    });
+    ASSERT_TRUE(Clickable("Axe"));
+    CoinManager::instance->UpdateMoney(-10);
+    Frames(1);
+    ASSERT_TRUE(Clickable("Axe")) << "the button stays lit";
+    const engine::Color gold = Price("Axe").color;
+
+    const double balance = CoinManager::coin;
+    Click(Path("Axe"));
+    EXPECT_EQ(CoinManager::coin, balance) << "nothing is charged";
+    EXPECT_EQ(Data("Axe").state, ButtonState::MoneyButton);
+    EXPECT_EQ(Denials(), 1);
+    EXPECT_LT(Price("Axe").color.g, 0.5f) << "the price flashes red";
+    EXPECT_TRUE(Tilted("Axe")) << "the button shakes";
+    Frames(60);
+    EXPECT_EQ(Price("Axe").color, gold) << "the flash ends on the price's own colour";
+    EXPECT_FALSE(Tilted("Axe")) << "the shake ends level";
+    EXPECT_EQ(Denials(), 1) << "one sound per tap";
+
+    CoinManager::instance->UpdateMoney(10);
+    Frames(1);
+    Click(Path("Axe"));
+    EXPECT_EQ(Data("Axe").state, ButtonState::SelectButton);
+    EXPECT_EQ(Denials(), 1) << "a paying tap is not denied";
+    EXPECT_FALSE(Tilted("Axe"));
+}
+
+TEST_F(WeaponBarTest, TheAffordableLookFollowsTheBalanceWhileTheWeaponIsOnSale) {
+    StartWith(0, [](engine::Prefs& p) {
+        p.SetInt("Axe", 2);
+        p.SetInt("UpperLeftPoint", -1);  // no worker earning meanwhile
+    });
+    const engine::Color gold = Price("Axe").color;
+    struct Step {
+        double change;
+        bool affordable;
+    };
+    // The axe costs 300; the look turns off again below it though the button stays clickable.
+    for (const Step& step : {Step{299, false}, Step{1, true}, Step{-0.5, false}, Step{0.5, true}}) {
+        SCOPED_TRACE(CoinManager::coin + step.change);
+        CoinManager::instance->UpdateMoney(step.change);
+        Frames(20);
+        EXPECT_EQ(TagShown("Axe"), step.affordable);
+        EXPECT_EQ(Data("Axe").GetComponent<WeaponButtonFeedback>()->affordableShown(), step.affordable);
+        EXPECT_EQ(Face("Axe").localScale().x > 1.0f, step.affordable) << "the pulse";
+        if (!step.affordable) {
+            EXPECT_EQ(Face("Axe").localScale(), engine::Vector3(1, 1, 1));
+            EXPECT_EQ(Price("Axe").color, gold);
+        } else {
+            EXPECT_NE(Price("Axe").color, gold) << "the price reads on the tag";
+        }
+    }
+    Click(Path("Axe"));
+    Frames(1);
+    EXPECT_FALSE(TagShown("Axe")) << "an owned weapon is not for sale";
+    EXPECT_EQ(Face("Axe").localScale(), engine::Vector3(1, 1, 1));
+    EXPECT_FALSE(TagShown("Knife")) << "a locked button never shows it";
 }
 
 TEST_F(WeaponBarTest, OwnedWeaponsAreChosenAgainByAClickAndTheChoiceSurvives) {

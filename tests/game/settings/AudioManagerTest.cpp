@@ -18,7 +18,7 @@
 namespace game::test {
 namespace {
 
-constexpr const char* kSounds[] = {"smash", "coin", "upgrade"};
+constexpr const char* kSounds[] = {"smash", "coin", "upgrade", "denied"};
 
 int LinesWith(const std::string& text) {
     int count = 0;
@@ -42,7 +42,7 @@ class AudioManagerTest : public MainSceneTest {
 TEST_F(AudioManagerTest, TheServiceOwnsTheScenesSourcesQuietUntilAsked) {
     Start();
     AudioManager& audio = Service();
-    ASSERT_EQ(audio.audioSources.size(), 3u);
+    ASSERT_EQ(audio.audioSources.size(), std::size(kSounds));
     for (const char* name : kSounds) {
         engine::AudioSource& source = Source(name);
         EXPECT_EQ(source.clip, name);

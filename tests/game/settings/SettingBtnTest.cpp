@@ -53,12 +53,12 @@ TEST_F(SettingBtnTest, TheSoundToggleSilencesEverySourceAndTwoTapsReturnToOn) {
     Click(kSound);
     EXPECT_EQ(prefs().GetInt("sound", -1), 0);
     EXPECT_EQ(Sprite(kSound), "setting_sound_off");
-    for (const char* name : {"smash", "coin", "upgrade"}) EXPECT_EQ(Volume(name), 0.0f) << name;
+    for (const char* name : {"smash", "coin", "upgrade", "denied"}) EXPECT_EQ(Volume(name), 0.0f) << name;
 
     Click(kSound);
     EXPECT_EQ(prefs().GetInt("sound", -1), 1);
     EXPECT_EQ(Sprite(kSound), "setting_sound_on");
-    for (const char* name : {"smash", "coin", "upgrade"}) EXPECT_EQ(Volume(name), 1.0f) << name;
+    for (const char* name : {"smash", "coin", "upgrade", "denied"}) EXPECT_EQ(Volume(name), 1.0f) << name;
 }
 
 TEST_F(SettingBtnTest, TheVibrationToggleSwitchesTheVibrationServiceToo) {
