@@ -82,12 +82,12 @@ TEST_F(ReleaseMoneyTest, TwoPaymentsInOneFrameRiseFadeAndHideOnTheirOwn) {
     EXPECT_NEAR(first.transform().position().y, start.y + 10, 1e-3);
 }
 
-// A burst of hits at one place: each text of its own, a line above the one before, in a column of
+// A burst of hits at one place: each text of its own, a row above the one before, in columns of
 // four at most, so fast hits never draw their amounts over one another.
 TEST_F(ReleaseMoneyTest, FastHitsAtOnePlaceStackTheirTextsAColumnOfFourHigh) {
     const engine::Vector3 screen = engine::Camera::Main()->WorldToScreenPoint(hit);
     std::vector<engine::GameObject*> texts;
-    for (int i = 0; i < 5; ++i) texts.push_back(&LPoolManager::ReleaseMoney(Decimal(i + 1), hit));
+    for (int i = 0; i < 4; ++i) texts.push_back(&LPoolManager::ReleaseMoney(Decimal(i + 1), hit));
     const float em = static_cast<float>(TextOf(*texts[0]).fontSize) * texts[0]->transform().lossyScale().y;
     ASSERT_GT(em, 10.0f);
     const float row = texts[1]->transform().position().y - screen.y;
@@ -99,15 +99,23 @@ TEST_F(ReleaseMoneyTest, FastHitsAtOnePlaceStackTheirTextsAColumnOfFourHigh) {
         EXPECT_NEAR(at.y, screen.y + i * row, 1e-3) << "text " << i;
         EXPECT_EQ(TextOf(*texts[i]).text, "+" + std::to_string(i + 1));
     }
-    EXPECT_NEAR(texts[4]->transform().position().y, screen.y, 1e-3) << "a full column starts over at the hit";
+    // A full column opens one beside it, at the hit's height; no text is cut short before it has
+    // been read.
+    engine::GameObject& fifth = LPoolManager::ReleaseMoney(Decimal(5), hit);
+    EXPECT_NEAR(fifth.transform().position().y, screen.y, 1e-3);
+    EXPECT_GE(fifth.transform().position().x - screen.x, 2 * em);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(texts[i]->activeSelf()) << "text " << i;
 }
 
 TEST_F(ReleaseMoneyTest, MostlyFadedTextsMakeRoomAndTextsFarApartDoNotStack) {
     const engine::Vector3 screen = engine::Camera::Main()->WorldToScreenPoint(hit);
-    LPoolManager::ReleaseMoney(Decimal(1), hit);
-    ASSERT_GT(LPoolManager::ReleaseMoney(Decimal(2), hit).transform().position().y, screen.y + 10);
+    engine::GameObject& first = LPoolManager::ReleaseMoney(Decimal(1), hit);
+    engine::GameObject& second = LPoolManager::ReleaseMoney(Decimal(2), hit);
+    ASSERT_GT(second.transform().position().y, screen.y + 10);
     Frames(30);  // half their fade: a quarter of their alpha left
     EXPECT_NEAR(LPoolManager::ReleaseMoney(Decimal(3), hit).transform().position().y, screen.y, 1e-3);
+    EXPECT_FALSE(first.activeSelf()) << "the faint text under the new one would smear it";
+    EXPECT_TRUE(second.activeSelf()) << "the one a row up fades on";
 
     const engine::Vector3 aside = hit + engine::Vector3(1.5f, 0, 0);
     const engine::Vector3 asideScreen = engine::Camera::Main()->WorldToScreenPoint(aside);
