@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the interface sprites into assets/sprites/ as RGBA PNGs: the coin, the padlock, the frame of
-the current weapon, an owned and a for-sale icon of every weapon of the bar, the hint's finger, and
-the settings gear with its sound and vibration toggles; and the web page's app icons into
-app/web/icons/ (or the second argument). Standard library only: shapes are signed distance
+the current weapon, an owned and a for-sale icon of every weapon of the bar, the hint's finger, the
+settings gear with its sound and vibration toggles, and the gem of the game record's money; and the
+web page's app icons into app/web/icons/ (or the second argument). Standard library only: shapes are signed distance
 functions, each pixel covered by how far its centre lies inside, so edges come out smooth without
 supersampling. The output is committed; the same script writes the same bytes every time."""
 
@@ -403,6 +403,25 @@ def coin_icon():
     return c
 
 
+def gem_icon():
+    """The game record's money: a cut gem, so it never reads as a second coin balance."""
+    c = Canvas(COIN, COIN)
+    top, girdle, tip = 22, 50, 112
+    crown = [(34, top), (94, top), (118, girdle), (10, girdle)]
+    pavilion = [(10, girdle), (118, girdle), (64, tip)]
+    outline = hex_rgba("#2A1450")
+    whole = union(polygon(crown), polygon(pavilion))
+    c.shape(lambda x, y: whole(x, y - 3), hex_rgba("#000000", 0.22))
+    c.shape(whole, outline, grow=4)
+    c.shape(polygon(crown), vertical(hex_rgba("#E9C8FF"), hex_rgba("#B06CF0"), top, girdle))
+    c.shape(polygon(pavilion), vertical(hex_rgba("#9A4FE0"), hex_rgba("#5A1FA8"), girdle, tip))
+    # Facets: a bright table on the crown and a lit face on the pavilion's left.
+    c.shape(polygon([(48, top + 4), (80, top + 4), (90, girdle - 3), (38, girdle - 3)]), hex_rgba("#FFFFFF", 0.35))
+    c.shape(polygon([(14, girdle + 2), (44, girdle + 2), (62, tip - 8)]), hex_rgba("#FFFFFF", 0.28))
+    c.shape(polygon([(84, girdle + 2), (114, girdle + 2), (66, tip - 8)]), hex_rgba("#2A0E60", 0.3))
+    return c
+
+
 def finger_icon():
     """A hand pointing up with its index finger, white with a dark outline: the tip is the hot spot
     (at 36% of the width, on the top edge), as the hints place it."""
@@ -564,6 +583,7 @@ def main():
     icons = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "app", "web", "icons")
     sprites = {"coin": coin_icon(), "lock": lock_icon(), "selected": selected_ring()}
     sprites["finger"] = finger_icon()
+    sprites["gem"] = gem_icon()
     for name, draw in WEAPONS:
         sprites["weapon_" + name] = owned_icon(draw)
         sprites["weapon_" + name + "_sale"] = sale_icon(draw)

@@ -6,6 +6,8 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/arena/AICtrl.h"
 #include "game/economy/CoinManager.h"
@@ -233,6 +235,19 @@ TEST_F(MoneyPickupTest, TheSecondCounterShowsTheRecordsMoneyAndAddsWhatFliesToIt
     EXPECT_EQ(count.text, "92");
     EXPECT_EQ(BusyIcons(), 0);
     EXPECT_EQ(CoinManager::coin, 0);  // the ledger's balance is another thing
+}
+
+// The record's money is no second balance: neither the coin nor a place under the counter.
+TEST_F(MoneyPickupTest, TheSecondCounterDoesNotReadAsASecondBalance) {
+    Start();
+    EXPECT_NE(Object("UI/ResCounter/UIMoneyIcon").GetComponent<engine::Image>()->sprite,
+              Object("UI/MoneyCounter/MoneyIcon").GetComponent<engine::Image>()->sprite);
+    const auto record = Object("UI/ResCounter").GetComponent<engine::RectTransform>()->WorldCorners();
+    const auto balance = Object("UI/MoneyCounter").GetComponent<engine::RectTransform>()->WorldCorners();
+    // Corners run bottom left, top left, top right, bottom right.
+    const bool under =
+        record[2].x > balance[0].x && record[0].x < balance[2].x && record[1].y <= balance[0].y;
+    EXPECT_FALSE(under) << "the record's counter stands under the balance";
 }
 
 }  // namespace

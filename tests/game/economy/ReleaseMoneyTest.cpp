@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/camera/Camera.h"
@@ -78,6 +80,47 @@ TEST_F(ReleaseMoneyTest, TwoPaymentsInOneFrameRiseFadeAndHideOnTheirOwn) {
     EXPECT_FALSE(second.activeSelf());
     EXPECT_NEAR(first.transform().position().x, start.x - 10, 1e-3);
     EXPECT_NEAR(first.transform().position().y, start.y + 10, 1e-3);
+}
+
+// A burst of hits at one place: each text of its own, a row above the one before, in columns of
+// four at most, so fast hits never draw their amounts over one another.
+TEST_F(ReleaseMoneyTest, FastHitsAtOnePlaceStackTheirTextsAColumnOfFourHigh) {
+    const engine::Vector3 screen = engine::Camera::Main()->WorldToScreenPoint(hit);
+    std::vector<engine::GameObject*> texts;
+    for (int i = 0; i < 4; ++i) texts.push_back(&LPoolManager::ReleaseMoney(Decimal(i + 1), hit));
+    const float em = static_cast<float>(TextOf(*texts[0]).fontSize) * texts[0]->transform().lossyScale().y;
+    ASSERT_GT(em, 10.0f);
+    const float row = texts[1]->transform().position().y - screen.y;
+    EXPECT_GE(row, em) << "a text's height apart at least";
+    EXPECT_LT(row, 1.5f * em) << "and no more than a short gap";
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vector3 at = texts[i]->transform().position();
+        EXPECT_NEAR(at.x, screen.x, 1e-3) << "text " << i;
+        EXPECT_NEAR(at.y, screen.y + i * row, 1e-3) << "text " << i;
+        EXPECT_EQ(TextOf(*texts[i]).text, "+" + std::to_string(i + 1));
+    }
+    // A full column opens one beside it, at the hit's height; no text is cut short before it has
+    // been read.
+    engine::GameObject& fifth = LPoolManager::ReleaseMoney(Decimal(5), hit);
+    EXPECT_NEAR(fifth.transform().position().y, screen.y, 1e-3);
+    EXPECT_GE(fifth.transform().position().x - screen.x, 2 * em);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(texts[i]->activeSelf()) << "text " << i;
+}
+
+TEST_F(ReleaseMoneyTest, MostlyFadedTextsMakeRoomAndTextsFarApartDoNotStack) {
+    const engine::Vector3 screen = engine::Camera::Main()->WorldToScreenPoint(hit);
+    engine::GameObject& first = LPoolManager::ReleaseMoney(Decimal(1), hit);
+    engine::GameObject& second = LPoolManager::ReleaseMoney(Decimal(2), hit);
+    ASSERT_GT(second.transform().position().y, screen.y + 10);
+    Frames(30);  // half their fade: a quarter of their alpha left
+    EXPECT_NEAR(LPoolManager::ReleaseMoney(Decimal(3), hit).transform().position().y, screen.y, 1e-3);
+    EXPECT_FALSE(first.activeSelf()) << "the faint text under the new one would smear it";
+    EXPECT_TRUE(second.activeSelf()) << "the one a row up fades on";
+
+    const engine::Vector3 aside = hit + engine::Vector3(1.5f, 0, 0);
+    const engine::Vector3 asideScreen = engine::Camera::Main()->WorldToScreenPoint(aside);
+    ASSERT_GT(std::abs(asideScreen.x - screen.x), 200.0f);
+    EXPECT_NEAR(LPoolManager::ReleaseMoney(Decimal(4), aside).transform().position().y, asideScreen.y, 1e-3);
 }
 
 TEST_F(ReleaseMoneyTest, AReusedTextStartsOpaqueAndThePoolDoesNotGrow) {
