@@ -223,7 +223,7 @@ void WindowedGame::Impl::ReleaseEverything() {
 }
 
 void WindowedGame::Impl::Handle(const SDL_Event& event) {
-    ForwardLifecycle(event, engine_->Get<engine::AppLifecycle>(), options_.dev ? stdout : nullptr);
+    ForwardLifecycle(event, engine_->Get<engine::AppLifecycle>(), options_.report ? stdout : nullptr);
     engine::Input& input = engine_->input();
     switch (event.type) {
         case SDL_QUIT:
@@ -324,9 +324,11 @@ void WindowedGame::Impl::Report(double frameSeconds, double workSeconds, double 
                   "%.0f fps  frame %.1f ms  update+draw %.1f ms  present %.1f ms  %d draw calls",
                   n / std::chrono::duration<double>(now - statSince_).count(), statFrame_ / n * 1000.0,
                   statWork_ / n * 1000.0, statSwap_ / n * 1000.0, renderer_->drawCalls());
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-    renderer_->SetDeveloperText(line);
+    if (options_.report) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    }
+    if (options_.dev) renderer_->SetDeveloperText(line);
     statFrames_ = 0;
     statFrame_ = statWork_ = statSwap_ = 0;
     statSince_ = now;
@@ -350,6 +352,9 @@ int WindowedGame::Impl::Start() {
         return 1;
     }
     renderer_->SetSpriteFolder(assets_ / "sprites");
+    // Just below the frame-rate text (272 of the 1920 reference units; the game keeps 9:16), where
+    // it covers neither the counters nor the money texts.
+    renderer_->SetDeveloperTextTop(272.0f / 1920.0f);
     pointers_.emplace(engine_->input());
     UpdateViewport();
     engine_->Get<engine::Haptics>().SetDevice(engine::ChooseHapticDevice(engine::HapticHost::Window));
@@ -377,7 +382,7 @@ bool WindowedGame::Impl::Step() {
     const double frameSeconds = std::chrono::duration<double>(now - last_).count();
     last_ = now;
     dt_ = std::min(float(frameSeconds), kMaxFrameSeconds);
-    if (options_.dev)
+    if (options_.dev || options_.report)
         Report(frameSeconds, std::chrono::duration<double>(drawn - frameStart).count(),
                std::chrono::duration<double>(shown - drawn).count());
     return true;

@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless,
                  "Run the game loop without a window (tests, bots, balancing)");
     cli.add_flag("--dev", options.dev, "Developer keys and the frame-rate text (key D wipes the save)");
+    cli.add_flag("--report", options.report,
+                 "Window: print frame statistics once a second, and each pause and resume, to stdout");
     auto* dataDir = cli.add_option("--data-dir", options.dataDir,
                                    "Folder of the save (default: $XDG_DATA_HOME/ragdoll-arena; headless: "
                                    "a fresh temporary folder, removed at exit)");

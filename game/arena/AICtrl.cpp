@@ -15,6 +15,7 @@
 #include "game/framework/GameManager.h"
 #include "game/framework/LPoolManager.h"
 #include "game/framework/NameCode.h"
+#include "game/presentation/DevToast.h"
 
 namespace game {
 
@@ -34,7 +35,10 @@ void AICtrl::OnStart() {
 
 void AICtrl::OnFrame() {
     engine::Engine& engine = engine::Engine::Current();
-    if (engine.developerMode() && engine.input().GetKeyDown("l")) Attack();
+    if (engine.developerMode() && engine.input().GetKeyDown("l")) {
+        Attack();
+        DevToast::Show("every worker attacks");  // each worker says it; the last one stays
+    }
     if (time >= 0) {
         time -= engine.time().deltaTime;
         return;

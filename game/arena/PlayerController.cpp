@@ -14,6 +14,7 @@
 #include "game/attacks/WeaponFactory.h"
 #include "game/economy/CoinManager.h"
 #include "game/framework/GameManager.h"
+#include "game/presentation/DevToast.h"
 
 namespace game {
 
@@ -48,10 +49,22 @@ void PlayerController::DeveloperKeys() {
     if (!engine.developerMode()) return;
     const engine::Input& input = engine.input();
     if (input.GetKeyDown("q")) NormalFace();
-    if (input.GetKeyDown("h")) HappyFace();
-    if (input.GetKeyDown("s")) SadFace();
-    if (input.GetKeyDown("w")) LoosenBody();
-    if (input.GetKeyDown("c")) ShowerOfCoins();
+    if (input.GetKeyDown("h")) {
+        HappyFace();
+        DevToast::Show("happy face");
+    }
+    if (input.GetKeyDown("s")) {
+        SadFace();
+        DevToast::Show("sad face");
+    }
+    if (input.GetKeyDown("w")) {
+        LoosenBody();
+        DevToast::Show("hands loosened");
+    }
+    if (input.GetKeyDown("c")) {
+        ShowerOfCoins();
+        DevToast::Show("a shower of 20 coins (100 money)");
+    }
 }
 
 void PlayerController::ShowerOfCoins() {

@@ -9,6 +9,7 @@
 #include "game/framework/GameManager.h"
 #include "game/framework/NameCode.h"
 #include "game/framework/StoredValue.h"
+#include "game/presentation/DevToast.h"
 
 namespace game {
 
@@ -73,6 +74,7 @@ void ControlUI::OnFrame() {
     engine::Engine& engine = engine::Engine::Current();
     if (!engine.developerMode() || !engine.input().GetKeyDown("p")) return;
     for (const char* weapon : kDeveloperUnlocks) UpdateButtonState(weapon);
+    DevToast::Show("weapons on sale");
 }
 
 void ControlUI::UpdateButtonState(std::string_view weapon) {

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "game/presentation/DevToast.h"
 
 namespace game {
 
@@ -30,8 +31,11 @@ void ContextMemuDemo::OnFrame() {
 
 void ContextMemuDemo::Test() {
     engine::SkinnedMeshRenderer& mesh = *skinnedMesh;
-    engine::Log::Info("Test" + FloatText(mesh.GetBlendShapeWeight(0)));
-    engine::Log::Info("Test" + FloatText(mesh.GetBlendShapeWeight(1)));
+    const std::string first = FloatText(mesh.GetBlendShapeWeight(0));
+    const std::string second = FloatText(mesh.GetBlendShapeWeight(1));
+    engine::Log::Info("Test" + first);
+    engine::Log::Info("Test" + second);
+    DevToast::Show("face blend shapes 0 and 1: " + first + ", " + second);
 }
 
 void ContextMemuDemo::Happy() {
@@ -39,6 +43,7 @@ void ContextMemuDemo::Happy() {
     engine::TweenFromTo(0.0f, 100.0f, kHappySeconds, [mesh](float value) {
         if (mesh) mesh->SetBlendShapeWeight(0, value);
     }).SetTarget(*this);
+    DevToast::Show("happy blend shape 0 to 100 in 1.5 s");
 }
 
 RA_COMPONENT(ContextMemuDemo);

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/presentation/DevToast.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void DebugManager::OnFrame() {
     if (!engine.developerMode() || !engine.input().GetKeyDown("d")) return;
     engine::Log::Info("DeleteAll:------------------------------------");
     engine.prefs().DeleteAll();
+    DevToast::Show("save cleared");
 }
 
 RA_COMPONENT(DebugManager);

@@ -10,6 +10,7 @@
 #include "engine/platform/Guid.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/presentation/DevToast.h"
 
 namespace game {
 
@@ -17,9 +18,20 @@ void ScreenShot::OnFrame() {
     engine::Engine& engine = scene().engine();
     if (!engine.developerMode() || isShooting) return;
     const engine::Input& input = engine.input();
-    if (input.GetMouseButtonDown(2) && usingSingleScreenShot) Shoot();
-    if (input.GetKeyDown("space")) engine.SetTimeScale(0);
-    if (input.GetKeyDown("a")) engine.SetTimeScale(1);
+    if (input.GetMouseButtonDown(2) && usingSingleScreenShot) {
+        // The file's name only: its folder would not fit on the line.
+        const std::filesystem::path file = Shoot();
+        DevToast::Show(file.empty() ? "no screenshot: no data folder"
+                                    : "screenshot saved to " + file.filename().string());
+    }
+    if (input.GetKeyDown("space")) {
+        engine.SetTimeScale(0);
+        DevToast::Show("game time paused");
+    }
+    if (input.GetKeyDown("a")) {
+        engine.SetTimeScale(1);
+        DevToast::Show("game time resumed");
+    }
 }
 
 std::filesystem::path ScreenShot::Shoot() {

@@ -6,6 +6,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/economy/CoinManager.h"
 #include "game/framework/NameCode.h"
+#include "game/presentation/DevToast.h"
 #include "game/presentation/UICameraController.h"
 
 namespace game {
@@ -14,10 +15,16 @@ void TestDemo::OnFrame() {
     engine::Engine& engine = scene().engine();
     if (!engine.developerMode()) return;
     const engine::Input& input = engine.input();
-    if (input.GetKeyDown("q"))
+    if (input.GetKeyDown("q")) {
         UICameraController::instance->DropDownFromUI(NameCode::PoolUIFallMoney, *UIMoneyicon,
                                                      transform().position(), {0, 0}, kDropSeconds);
-    if (input.GetKeyDown("g")) CoinManager::instance->UpdateMoney(kAddedMoney);
+        // The calm face and the swings of the same key are the player's and the weapons' own.
+        DevToast::Show("calm face, weapons swing, a coin drops");
+    }
+    if (input.GetKeyDown("g")) {
+        CoinManager::instance->UpdateMoney(kAddedMoney);
+        DevToast::Show("added 22,222,222 money");
+    }
 }
 
 void TestDemo::OnCollisionEnter(const engine::Collision& /*collision*/) {

@@ -286,7 +286,7 @@ class WindowTest : public ExecutableTest {
     }
 
     std::unique_ptr<Child> StartGame(const std::vector<std::string>& more = {}, Env env = {}) {
-        std::vector<std::string> args{exe_.string(), "--data-dir", data_.string(), "--dev"};
+        std::vector<std::string> args{exe_.string(), "--data-dir", data_.string(), "--dev", "--report"};
         args.insert(args.end(), more.begin(), more.end());
         env["DISPLAY"] = display_;
         return std::make_unique<Child>(args, env, dir_ / "game.out", dir_ / "game.err");

@@ -79,9 +79,9 @@ void Renderer::Render() {
     }
     ui_->DrawOverlay(vp.width, vp.height);
     if (!developerText_.empty()) {
-        const float size = std::max(12.0f, 18.0f * float(vp.height) / 960.0f);
-        ui_->DrawScreenText(developerText_, {size * 0.6f, float(vp.height) - size * 0.5f}, size, vp.width,
-                            vp.height);
+        const float size = std::max(10.0f, 14.0f * float(vp.height) / 960.0f);
+        const float top = float(vp.height) * (1.0f - developerTextTop_);
+        ui_->DrawScreenText(developerText_, {size * 0.6f, top - size * 0.5f}, size, vp.width, vp.height);
     }
     glDisable(GL_SCISSOR_TEST);
     drawCalls_ = DrawCalls();

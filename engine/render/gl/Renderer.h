@@ -50,6 +50,8 @@ class Renderer : public Subsystem {
     void SetSpriteFolder(std::filesystem::path folder);
     // Lines shown in the top-left corner over everything (developer statistics); empty: none.
     void SetDeveloperText(std::string text) { developerText_ = std::move(text); }
+    // How far down the developer text starts, as a share of the viewport's height.
+    void SetDeveloperTextTop(float share) { developerTextTop_ = share; }
 
     void Render() override;
 
@@ -70,6 +72,7 @@ class Renderer : public Subsystem {
     std::unique_ptr<UiPass> ui_;
     SceneItems items_;
     std::string developerText_;
+    float developerTextTop_ = 0;
     int drawCalls_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
