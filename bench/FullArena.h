@@ -22,11 +22,14 @@ inline constexpr std::array<const char*, 10> kSlots = {
     "RemoteDownLeftPoint",  "RemoteDownRightPoint"};
 inline constexpr std::array<int, 10> kLevels = {0, 0, 1, 1, 2, 3, 4, 5, 6, 6};
 
-// `prefs` replaces the in-memory store before the scene starts (a store on disk, say).
+// `prefs` replaces the in-memory store before the scene starts (a store on disk, say); `developer`
+// runs it as --dev does.
 inline std::unique_ptr<engine::Engine> StartFullArena(std::unique_ptr<engine::Prefs> prefs = nullptr,
-                                                      int warmUpFrames = kWarmUpFrames) {
+                                                      int warmUpFrames = kWarmUpFrames,
+                                                      bool developer = false) {
     engine::Log::ClearLines();
     auto engine = std::make_unique<engine::Engine>(7, "Main");
+    engine->SetDeveloperMode(developer);
     const std::string assets = std::string(RA_SOURCE_DIR) + "/assets";
     engine::LoadScene(engine->scene(), assets + "/scenes/Main.json", assets + "/templates");
     if (prefs) engine->SetPrefs(std::move(prefs));

@@ -4,6 +4,8 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/FullArena.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Text.h"
 #include "game/arena/HitEffects.h"
 #include "game/attacks/ControlUI.h"
 #include "game/attacks/WeaponButtonFeedback.h"
@@ -52,6 +54,24 @@ TEST(SteadyFrameAllocations, TheAffordableLookOfWeaponsOnSaleAllocatesNothing) {
         engine->Frame(bench::kFrame);
     }
     EXPECT_EQ(bench::ThreadAllocations() - before, 0) << "in " << kMinute << " frames";
+}
+
+// With --dev, frames in which no key is pressed allocate nothing, also while a toast fades out.
+TEST(SteadyFrameAllocations, DeveloperModeAndAFadingToastAllocateNothing) {
+    auto engine = bench::StartFullArena(nullptr, bench::kWarmUpFrames, true);
+    const long long before = bench::ThreadAllocations();
+    for (int i = 0; i < 120; ++i) engine->Frame(bench::kFrame);
+    EXPECT_EQ(bench::ThreadAllocations() - before, 0) << "in 120 frames without a key";
+
+    auto* toast = engine->scene().Find("UI/DevToast")->GetComponent<engine::Text>();
+    engine->input().KeyDown("h");
+    engine->Frame(bench::kFrame);
+    engine->input().KeyUp("h");
+    ASSERT_EQ(toast->text, "happy face");
+    const long long fading = bench::ThreadAllocations();
+    for (int i = 0; i < kMinute; ++i) engine->Frame(bench::kFrame);
+    EXPECT_EQ(bench::ThreadAllocations() - fading, 0) << "in " << kMinute << " frames after the key";
+    EXPECT_EQ(toast->color.a, 0) << "faded out";
 }
 
 TEST(SteadyFrameAllocations, PaidHitsAllocateNothingOnceTheirPoolsHaveGrown) {

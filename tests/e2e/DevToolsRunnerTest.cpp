@@ -14,7 +14,24 @@ class DevToolsRunnerTest : public RunnerTest {
         args.insert(args.end(), more.begin(), more.end());
         const Outcome run = Run(Headless(args));
         EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "") << "nothing on stdout unasked";
         return Json::parse(ReadFile(dump));
+    }
+    static const Json* Component(const Json& dump, std::string_view path, std::string_view type) {
+        for (const auto& object : dump["objects"])
+            if (object["path"] == path)
+                for (const auto& component : object["components"])
+                    if (component["type"] == type) return &component;
+        return nullptr;
+    }
+    // The toast's text while it can be seen, else "".
+    static std::string Toast(const Json& dump) {
+        const Json* text = Component(dump, "UI/DevToast", "Text");
+        if (!text) return "(no toast)";
+        bool active = false;
+        for (const auto& object : dump["objects"])
+            if (object["path"] == "UI/DevToast") active = object["active"];
+        return active && (*text)["color"][3].get<double>() > 0 ? (*text)["text"].get<std::string>() : "";
     }
     static std::string Counter(const Json& dump) {
         for (const auto& object : dump["objects"])
@@ -81,6 +98,47 @@ TEST_F(DevToolsRunnerTest, TheMiddleButtonAsksForAScreenshotInTheResolutionsFold
     const Json dev = RunScript("5 mouse middle\n9 mouse middle\n", {"--dev"});
     EXPECT_EQ(shots(dev), 2);
     EXPECT_TRUE(fs::is_directory(folder)) << "made for the shots; headless has no frame to write into it";
+}
+
+// Each developer action says what it did on the screen, for a second or two; without --dev nothing
+// shows. Half a second in (frame 5 to the end at frame 30) the toast is still fully up.
+TEST_F(DevToolsRunnerTest, EachDeveloperActionShowsWhatItDidInAToastWithDevOnly) {
+    const struct {
+        const char* line;
+        const char* toast;  // the start of the text
+    } cases[] = {
+        {"key l", "every worker attacks"},
+        {"key q", "calm face, weapons swing, a coin drops"},
+        {"key h", "happy face"},
+        {"key s", "sad face"},
+        {"key w", "hands loosened"},
+        {"key p", "weapons on sale"},
+        {"key c", "a shower of 20 coins (100 money)"},
+        {"key g", "added 22,222,222 money"},
+        {"key d", "save cleared"},
+        {"key space", "game time paused"},
+        {"key a", "game time resumed"},
+        {"key t", "face blend shapes 0 and 1: "},
+        {"key b", "happy blend shape 0 to 100 in 1.5 s"},
+        {"mouse middle", "screenshot saved to 1080x1920_"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Toast(RunScript(std::string("5 ") + c.line + "\n")), "");
+        const std::string shown = Toast(RunScript(std::string("5 ") + c.line + "\n", {"--dev"}));
+        EXPECT_EQ(shown.rfind(c.toast, 0), 0u) << shown;
+    }
+    EXPECT_EQ(Toast(RunScript("", {"--dev"})), "") << "no toast before a key";
+}
+
+// The toast fades out in real time, so it also goes while game time is paused.
+TEST_F(DevToolsRunnerTest, AToastFadesWithinTwoSecondsEvenWhileGameTimeIsPaused) {
+    const fs::path file = dir_ / "fade.script", dump = dir_ / "fade.json";
+    WriteFile(file, "5 key space\n");
+    const Outcome run =
+        Run(Headless({"--frames", "140", "--script", file.string(), "--dump-state", dump.string(), "--dev"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Toast(Json::parse(ReadFile(dump))), "");
 }
 
 }  // namespace
