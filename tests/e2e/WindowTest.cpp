@@ -516,6 +516,52 @@ TEST_F(WindowTest, MinimisingPausesTheGameAndWritesTheSaveRestoringResumes) {
     EXPECT_EQ(*status, 0) << GameOutput();
 }
 
+// With --dev and without --report nothing reaches stdout; the frame-time line shows below the
+// frame-rate text, clear of the counters, and a developer key's toast shows below it and fades.
+TEST_F(WindowTest, DeveloperLinesStayInTheWindowAndAKeyShowsAToast) {
+    if (!HaveXTools())
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed (see scripts/packages.txt)";
+    ASSERT_TRUE(StartXvfb()) << ReadFile(dir_ / "xvfb.err");
+    game_ = std::make_unique<Child>(
+        std::vector<std::string>{exe_.string(), "--data-dir", data_.string(), "--dev"},
+        Env{{"DISPLAY", display_}}, dir_ / "game.out", dir_ / "game.err");
+    ASSERT_TRUE(game_->started());
+    std::string window;
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(30),
+                        [&] {
+                            if (game_->Poll()) return true;
+                            window = WindowId();
+                            return !window.empty();
+                        }) &&
+                !window.empty())
+        << "no window appeared; " << GameOutput();
+    // 540 x 960: the frame-time line's band, just below "FPS: n", and the toast's, below that.
+    const fs::path shot = dir_ / "dev.png";
+    const auto brightest = [&](const char* crop) {
+        return std::atof(Measure(shot, crop, "%[fx:maxima]").c_str());
+    };
+    const char* line = "470x18+6+141";
+    const char* toast = "440x16+50+166";
+    EXPECT_TRUE(WaitFor(std::chrono::seconds(30), [&] {
+        return Tool({"import", "-window", window, shot.string()}) && brightest(line) > 0.9;
+    })) << "no frame-time line below the frame-rate text";
+    EXPECT_LT(brightest(toast), 0.9) << "a toast before any key";
+
+    ASSERT_TRUE(Tool({"xdotool", "key", "--window", window, "g"}));
+    EXPECT_TRUE(WaitFor(std::chrono::seconds(5), [&] {
+        return Tool({"import", "-window", window, shot.string()}) && brightest(toast) > 0.95;
+    })) << "no toast after key G";
+    EXPECT_TRUE(WaitFor(std::chrono::seconds(10), [&] {
+        return Tool({"import", "-window", window, shot.string()}) && brightest(toast) < 0.9;
+    })) << "the toast did not fade";
+
+    ASSERT_TRUE(Tool({"xdotool", "key", "--window", window, "ctrl+q"}));
+    const auto status = game_->Wait(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0) << GameOutput();
+    EXPECT_EQ(ReadFile(dir_ / "game.out"), "") << "stdout unasked";
+}
+
 // SIGINT and SIGTERM (Ctrl+C in its terminal, a logout) quit the window as Ctrl+Q does: the save is
 // written; the status says which signal it was (128 + its number).
 TEST_F(WindowTest, SIGINTAndSIGTERMQuitTheWindowKeepingTheSave) {
