@@ -24,7 +24,7 @@ struct Options {
     bool headless = false;
     bool dev = false;
     bool report = false;  // window: frame statistics once a second, pauses and resumes, on stdout
-    bool quiet = false;  // headless: no notice of the temporary save, no progress, no summary line
+    bool quiet = false;   // headless: no notice of the temporary save, no progress, no summary line
     std::optional<long long> frames;
     std::optional<double> seconds;
     double dt = 1.0 / 60.0;
