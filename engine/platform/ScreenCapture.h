@@ -33,6 +33,8 @@ class ScreenCapture : public Subsystem {
     // The renderer's read-back of the frame just drawn; nullopt when it cannot read it.
     using PixelSource = std::function<std::optional<CapturedImage>()>;
     void SetPixelSource(PixelSource source) { source_ = std::move(source); }
+    // False where nothing draws frames (headless): a capture asked for there is not written.
+    bool canRead() const { return static_cast<bool>(source_); }
 
     void EndFrame() override;
 

@@ -21,8 +21,12 @@ void ScreenShot::OnFrame() {
     if (input.GetMouseButtonDown(2) && usingSingleScreenShot) {
         // The file's name only: its folder would not fit on the line.
         const std::filesystem::path file = Shoot();
-        DevToast::Show(file.empty() ? "no screenshot: no data folder"
-                                    : "screenshot saved to " + file.filename().string());
+        if (file.empty())
+            DevToast::Show("no screenshot: no data folder");
+        else if (!engine.Get<engine::ScreenCapture>().canRead())
+            DevToast::Show("no screenshot: no frame is drawn here");
+        else
+            DevToast::Show("screenshot saved to " + file.filename().string());
     }
     if (input.GetKeyDown("space")) {
         engine.SetTimeScale(0);

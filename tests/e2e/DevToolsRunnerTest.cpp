@@ -120,7 +120,7 @@ TEST_F(DevToolsRunnerTest, EachDeveloperActionShowsWhatItDidInAToastWithDevOnly)
         {"key a", "game time resumed"},
         {"key t", "face blend shapes 0 and 1: "},
         {"key b", "happy blend shape 0 to 100 in 1.5 s"},
-        {"mouse middle", "screenshot saved to 1080x1920_"},
+        {"mouse middle", "no screenshot: no frame is drawn here"},  // headless; the window names the file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
