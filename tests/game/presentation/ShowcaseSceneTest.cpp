@@ -106,6 +106,21 @@ TEST_F(ShowcaseSceneTest, TheDressingIsAtWork) {
     ExpectNoErrors();
 }
 
+TEST_F(ShowcaseSceneTest, TheSignCardFitsOnTheScreen) {
+    // The game's screen is always 9:16 (the window letterboxes to it), so the reference size stands
+    // for every window.
+    Start();
+    Frames(2);
+    const auto* card = Object("WorldCanvas/SignCard").GetComponent<engine::RectTransform>();
+    ASSERT_TRUE(card);
+    const auto box = card->ScreenRect();
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->min.x, 0);
+    EXPECT_GE(box->min.y, 0);
+    EXPECT_LE(box->max().x, 1080);
+    EXPECT_LE(box->max().y, 1920);
+}
+
 TEST_F(ShowcaseSceneTest, ATapHidesTheStartOverlayAndPopsTheCursorWhereThePointerIs) {
     Start();
     engine().input().PointerMove({300, 400});
