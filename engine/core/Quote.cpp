@@ -1,5 +1,10 @@
 #include "engine/core/Quote.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Compat.h"
+
 namespace engine {
 
 namespace {
@@ -32,6 +37,34 @@ std::string Grouped(std::uint64_t count) {
     for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
         digits.insert(static_cast<std::size_t>(at), ",");
     return digits;
+}
+
+std::string GroupedDecimal(std::string_view number) {
+    const std::size_t start = !number.empty() && number[0] == '-' ? 1 : 0;
+    std::size_t end = start;
+    while (end < number.size() && number[end] >= '0' && number[end] <= '9') ++end;
+    std::size_t fraction = end;
+    if (fraction < number.size() && number[fraction] == '.')
+        for (++fraction; fraction < number.size() && number[fraction] >= '0' && number[fraction] <= '9';)
+            ++fraction;
+    if (end == start || fraction != number.size()) return std::string(number);
+    std::string out(number.substr(0, start));
+    for (std::size_t at = start; at < end; ++at) {
+        if (at > start && (end - at) % 3 == 0) out += ',';
+        out += number[at];
+    }
+    out.append(number.substr(end));
+    return out;
+}
+
+std::string ShownFloat(float value) {
+    char text[32];
+    auto [ptr, ec] = compat::to_chars(text, text + sizeof text, value);
+    std::string_view shown(text, static_cast<std::size_t>(ptr - text));
+    if (shown.find('e') != std::string_view::npos && std::fabs(value) >= 1 && std::fabs(value) < 1e15f)
+        shown = std::string_view(text, static_cast<std::size_t>(std::snprintf(text, sizeof text, "%.0f",
+                                                                              static_cast<double>(value))));
+    return GroupedDecimal(shown);
 }
 
 }  // namespace engine

@@ -71,7 +71,7 @@ TEST_F(SimulateTest, BadInputIsRefusedInOneLineAndWritesNothing) {
     // Run i plays seed S+i: past the last seed a batch would wrap round to seed 0.
     const Outcome wraps = Run(Simulate(out, {"--seed", "4294967295", "--runs", "2"}));
     EXPECT_EQ(wraps.status, 2) << wraps.err;
-    EXPECT_NE(wraps.err.find("--seed 4294967295 with --runs 2"), std::string::npos) << wraps.err;
+    EXPECT_NE(wraps.err.find("--seed 4,294,967,295 with --runs 2"), std::string::npos) << wraps.err;
     EXPECT_FALSE(fs::exists(out));
     const Outcome notReports =
         Run({"simulate", "--compare", dir_.string(), dir_.string(), "--out", out.string()});
