@@ -115,10 +115,12 @@ TEST_F(ShowcaseSceneTest, TheSignCardFitsOnTheScreen) {
     ASSERT_TRUE(card);
     const auto box = card->ScreenRect();
     ASSERT_TRUE(box);
-    EXPECT_GE(box->min.x, 0);
-    EXPECT_GE(box->min.y, 0);
-    EXPECT_LE(box->max().x, 1080);
-    EXPECT_LE(box->max().y, 1920);
+    // Clear of the edges by a margin, as a card just touching one reads as cut off.
+    const float margin = 0.05f * 1080;
+    EXPECT_GE(box->min.x, margin);
+    EXPECT_GE(box->min.y, margin);
+    EXPECT_LE(box->max().x, 1080 - margin);
+    EXPECT_LE(box->max().y, 1920 - margin);
 }
 
 TEST_F(ShowcaseSceneTest, ATapHidesTheStartOverlayAndPopsTheCursorWhereThePointerIs) {
