@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/simulate/Program.h"
 #include "app/simulate/TuneParam.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/SceneLoader.h"
@@ -27,8 +28,14 @@ int Refuse(const std::string& what) {
 
 std::string NumberText(const nlohmann::json& value) {
     if (value.is_number_integer()) return std::to_string(value.get<long long>());
+    const double number = value.get<double>();
     char text[64];
-    std::snprintf(text, sizeof text, "%.9g", value.get<double>());
+    // A float field reads as the scene file writes it ("1.193", not "1.19299996").
+    if (const auto single = static_cast<float>(number); static_cast<double>(single) == number) {
+        const auto [ptr, ec] = compat::to_chars(text, text + sizeof text, single);
+        return std::string(text, ptr);
+    }
+    std::snprintf(text, sizeof text, "%.17g", number);
     return text;
 }
 

@@ -79,6 +79,19 @@ TEST_F(SimulateTest, BadInputIsRefusedInOneLineAndWritesNothing) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+TEST_F(SimulateTest, ATuneShowsTodaysValuesAsTheSceneWritesThem) {
+    const fs::path out = dir_ / "tune";
+    const Outcome run =
+        Run({"simulate", "tune", "--policy", "idle", "--seeds", "1", "--minutes", "1", "--trials", "1",
+             "--no-reports", "--param", "UI/UpgradePanel:UpgradePanel.MergePeopleratio=1.1..1.4", "--goal",
+             "first-add=12..20", "--out", out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string best = ReadFile(out / "best.md");
+    // The scene's 1.193, not the float's double "1.19299996".
+    EXPECT_NE(best.find("| UI/UpgradePanel:UpgradePanel.MergePeopleratio | 1.193 |"), std::string::npos)
+        << best;
+}
+
 TEST_F(SimulateTest, ATuneWithBadInputIsRefusedInOneLineAndWritesNothing) {
     const fs::path out = dir_ / "never";
     const std::string ratio = "UI/UpgradePanel:UpgradePanel.AddPeopleratio=1.1..1.5";
