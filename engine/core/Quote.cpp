@@ -1,7 +1,6 @@
 #include "engine/core/Quote.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/Compat.h"
 
@@ -60,11 +59,22 @@ std::string GroupedDecimal(std::string_view number) {
 std::string ShownFloat(float value) {
     char text[32];
     auto [ptr, ec] = compat::to_chars(text, text + sizeof text, value);
-    std::string_view shown(text, static_cast<std::size_t>(ptr - text));
-    if (shown.find('e') != std::string_view::npos && std::fabs(value) >= 1 && std::fabs(value) < 1e15f)
-        shown = std::string_view(text, static_cast<std::size_t>(std::snprintf(text, sizeof text, "%.0f",
-                                                                              static_cast<double>(value))));
-    return GroupedDecimal(shown);
+    const std::string shortest(text, ptr);
+    const auto e = shortest.find('e');
+    if (e == std::string::npos || !(std::fabs(value) >= 1 && std::fabs(value) < 1e15f))
+        return GroupedDecimal(shortest);
+    // The shortest digits written out in full: "3e+10" -> "30000000000", never the float's own noise.
+    const bool negative = shortest[0] == '-';
+    const std::string mantissa = shortest.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+    const auto point = mantissa.find('.');
+    std::string digits = mantissa;
+    if (point != std::string::npos) digits.erase(point, 1);
+    const auto whole =
+        static_cast<std::size_t>(static_cast<long>(point == std::string::npos ? mantissa.size() : point) +
+                                 std::stol(shortest.substr(e + 1)));
+    std::string full = digits.size() <= whole ? digits + std::string(whole - digits.size(), '0')
+                                              : digits.substr(0, whole) + "." + digits.substr(whole);
+    return GroupedDecimal((negative ? "-" : "") + full);
 }
 
 }  // namespace engine

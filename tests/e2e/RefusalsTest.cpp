@@ -351,13 +351,14 @@ TEST_F(RunnerTest, LongValuesAreQuotedShortInARefusal) {
 TEST_F(RunnerTest, LinesPastTheEndOfTheRunAreCountedInOneLine) {
     const fs::path script = dir_ / "late.script";
     std::string lines = "1 key l\n";
-    for (int i = 0; i < 100000; ++i) lines += "5 key l\n";
+    for (int i = 0; i < 100000; ++i) lines += "5000 key l\n";
     WriteFile(script, lines);
-    const Outcome run = Run(Headless({"--frames", "2", "--script", script.string(), "--quiet"}));
+    const Outcome run = Run(Headless({"--frames", "1000", "--script", script.string(), "--quiet"}));
     EXPECT_EQ(run.status, 0) << run.err.substr(0, 500);
-    EXPECT_EQ(run.err,
-              "ragdoll-arena: " + script.string() +
-                  ":2: frame 5 is past the end of the run (2 frames), and so are 99,999 more lines\n");
+    EXPECT_EQ(
+        run.err,
+        "ragdoll-arena: " + script.string() +
+            ":2: frame 5,000 is past the end of the run (1,000 frames), and so are 99,999 more lines\n");
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ TEST(ShownFloat, IsShortestGroupedAndWholeBelowTenToTheFifteenth) {
         {-1e30f, "-1e+30"},
         {3e38f, "3e+38"},
         {16777216.0f, "16,777,216"},
+        {3e10f, "30,000,000,000"},
+        {1.5e9f, "1,500,000,000"},
         {319424.97f, "319,424.97"},
     };
     for (const auto& c : cases) EXPECT_EQ(engine::ShownFloat(c.value), c.shown) << c.shown;

@@ -255,10 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
             "UpperRightPoint", T::Float, "2.5", "-1",
             "saved value UpperRightPoint = 2.5 is not usable (a float, not a whole number); the slot stays "
             "empty"},
-        OtherType{
-            "RemoteLeftMidPoint", T::Float, "3e10", "-1",
-            "saved value RemoteLeftMidPoint = 3e+10 is not usable (a float, out of an int's range); the slot "
-            "stays empty"},
+        OtherType{"RemoteLeftMidPoint", T::Float, "3e10", "-1",
+                  "saved value RemoteLeftMidPoint = 30,000,000,000 is not usable (a float, out of an int's "
+                  "range); the slot "
+                  "stays empty"},
         OtherType{
             "UpperLeftPoint", T::String, "7", "-1",
             "saved value UpperLeftPoint = '7' is not usable (text, not a number); the slot stays empty"},
