@@ -17,7 +17,6 @@
 #include "app/simulate/SimulateCommand.h"  // runs processes, which node has not
 #endif
 #include "engine/core/LogOutput.h"
-#include "engine/core/Quote.h"
 
 namespace {
 
