@@ -56,8 +56,9 @@ void SayLinesPastTheEnd(const std::vector<ScriptEvent>& events, size_t next, con
             first = &events[next];
     }
     if (!first) return;
-    std::cerr << "ragdoll-arena: " << script << ":" << first->line << ": frame " << first->frame
-              << " is past the end of the run (" << total << " frames)";
+    std::cerr << "ragdoll-arena: " << script << ":" << first->line << ": frame "
+              << engine::Grouped(static_cast<std::uint64_t>(first->frame)) << " is past the end of the run ("
+              << engine::Grouped(static_cast<std::uint64_t>(total)) << " frames)";
     if (more > 0)
         std::cerr << ", and so " << (more == 1 ? "is " : "are ") << engine::Grouped(more) << " more line"
                   << (more == 1 ? "" : "s");
@@ -136,7 +137,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
                     engine::GameObject* object = engine->scene().Find(event.argument);
                     if (!object) {
                         scriptFailure(event, "no object at " + engine::Quote(event.argument) + " at frame " +
-                                                 std::to_string(frame));
+                                                 engine::Grouped(static_cast<std::uint64_t>(frame)));
                         break;
                     }
                     if (event.verb == ScriptEvent::Verb::Click && !IsButton(*object)) {

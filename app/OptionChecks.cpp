@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/Compat.h"
@@ -87,7 +88,7 @@ long long ParseFrames(const std::string& text) {
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec == std::errc::result_out_of_range)
         throw OptionError("--frames: " + engine::Quote(text) + " is more than " +
-                          std::to_string(std::numeric_limits<long long>::max()));
+                          engine::Grouped(std::numeric_limits<long long>::max()));
     if (text.empty() || ec != std::errc() || ptr != end || value < 0)
         throw OptionError("--frames: " + engine::Quote(text) + " is not a whole number >= 0");
     return value;
@@ -112,15 +113,53 @@ double ParseDt(const std::string& text) {
     return value;
 }
 
+namespace {
+
+// Seconds as the user would write them: "1e+20", "0.5", "1,200".
+std::string Seconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return engine::GroupedDecimal(text);
+}
+
+}  // namespace
+
 long long FramesToRun(const Options& options) {
     if (options.frames) return *options.frames;
     if (!options.seconds) return 600;
     const double frames = std::ceil(*options.seconds / options.dt - 1e-9);
     // 2^63 is the first double past the range of a frame count.
     if (!(frames < 9223372036854775808.0))
-        throw OptionError("--seconds / --dt: " + std::to_string(*options.seconds) + " s at " +
-                          std::to_string(options.dt) + " s a frame is more frames than a run can count");
+        throw OptionError("--seconds / --dt: " + Seconds(*options.seconds) + " s at " + Seconds(options.dt) +
+                          " s a frame is more frames than a run can count");
     return frames < 0 ? 0 : static_cast<long long>(frames);
+}
+
+std::string WholeNumberProblem(const std::string& text, std::uint64_t least, std::uint64_t most) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < least || value > most)
+        return engine::Quote(text) + " is not a whole number from " + engine::Grouped(least) + " to " +
+               engine::Grouped(most);
+    return {};
+}
+
+std::string NumberProblem(const std::string& text, double least, double most, const std::string& range) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = compat::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !(value >= least && value <= most))
+        return engine::Quote(text) + " is not a number " + range;
+    return {};
+}
+
+std::string CommandLineMessage(const std::string& what) {
+    const auto colon = what.find(": ");
+    if (colon != std::string::npos && what.ends_with(" missing") &&
+        what.find(" required ", colon) != std::string::npos)
+        return what.substr(0, colon) + ": a value must follow it";
+    return engine::Shortened(what);
 }
 
 void CheckDataDir(const std::filesystem::path& dataDir) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,14 @@ double ParseDt(const std::string& text);
 // The frames a headless run steps: --frames, else --seconds / --dt rounded up, else 600.
 // Refuses a --seconds / --dt pair that asks for more frames than a run can count.
 long long FramesToRun(const Options& options);
+
+// Checks of a command-line number before the parser converts it, so a refusal says what the option
+// takes rather than the parser's "Could not convert": "" when `text` is fine, else why not.
+std::string WholeNumberProblem(const std::string& text, std::uint64_t least, std::uint64_t most);
+// `range` says the bounds as people read them: "from 0.1 to 30".
+std::string NumberProblem(const std::string& text, double least, double most, const std::string& range);
+// The parser's own message, with what names its value types ("1 required TEXT missing") said plainly.
+std::string CommandLineMessage(const std::string& what);
 
 // An empty --data-dir would silently mean the player's own save.
 void CheckDataDir(const std::filesystem::path& dataDir);

@@ -16,7 +16,7 @@ namespace app {
 
 namespace {
 
-// Two decimals at most, none when they are zeros: "10", "0.08", "57.4".
+// Two decimals at most, none when they are zeros, the whole part grouped: "10", "0.08", "1,657.4".
 std::string Short(double value) {
     char text[64];
     if (!(std::fabs(value) < 1e15)) {
@@ -26,7 +26,7 @@ std::string Short(double value) {
     std::string out(text, static_cast<size_t>(std::snprintf(text, sizeof text, "%.2f", value)));
     while (out.back() == '0') out.pop_back();
     if (out.back() == '.') out.pop_back();
-    return out == "-0" ? "0" : out;
+    return out == "-0" ? "0" : engine::GroupedDecimal(out);
 }
 
 // "0.02 s", "10 s", "10 min 5 s" under an hour, "2 h 30 min" from one on.

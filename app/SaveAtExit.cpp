@@ -24,7 +24,7 @@ std::string UtcTime(std::chrono::system_clock::time_point when) {
 // The balance as the game holds it: the exact text when there is one.
 std::string Balance(const engine::Prefs& prefs, const std::string& floatKey, const std::string& exactKey) {
     if (prefs.TypeOf(exactKey) == engine::Prefs::Type::String)
-        return engine::Shortened(prefs.GetString(exactKey, ""));
+        return engine::GroupedDecimal(engine::Shortened(prefs.GetString(exactKey, "")));
     return game::SavedValues::Show(prefs.GetFloat(floatKey, 0.0f));
 }
 

@@ -1,8 +1,10 @@
 // ragdoll-arena: the game in a window, or the same loop headless (--headless).
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -15,7 +17,6 @@
 #include "app/simulate/SimulateCommand.h"  // runs processes, which node has not
 #endif
 #include "engine/core/LogOutput.h"
-#include "engine/core/Quote.h"
 
 namespace {
 
@@ -48,7 +49,11 @@ int main(int argc, char** argv) {
                                    "a fresh temporary folder, removed at exit)");
     cli.add_option("--scene", options.scene, "Scene name in assets/scenes, or a path to a scene file")
         ->capture_default_str();
-    cli.add_option("--seed", options.seed, "Seed of the game's random numbers")->capture_default_str();
+    cli.add_option("--seed", options.seed, "Seed of the game's random numbers")
+        ->check([](const std::string& text) {
+            return app::WholeNumberProblem(text, 0, std::numeric_limits<uint32_t>::max());
+        })
+        ->capture_default_str();
     // Run lengths are read as text and checked by the game itself, so nothing is clamped or rounded.
     std::string framesText, secondsText, dtText;
     auto* frames = cli.add_option("--frames", framesText, "Headless: number of frames to run (default 600)");
@@ -85,7 +90,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return cli.exit(e);
         // CLI11 quotes the value it refuses whole.
-        std::cerr << "ragdoll-arena: " << engine::Shortened(e.what()) << '\n';
+        std::cerr << "ragdoll-arena: " << app::CommandLineMessage(e.what()) << '\n';
         return 2;
     } catch (const app::OptionError& e) {
         std::cerr << "ragdoll-arena: " << e.what() << '\n';

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <limits>
 
+#include "app/OptionChecks.h"
 #include "app/simulate/SimulateCommand.h"
+#include "engine/core/Quote.h"
 
 namespace app::simulate {
 
@@ -10,17 +12,24 @@ CLI::App& AddSimulateCommand(CLI::App& cli, SimulateOptions& o) {
     CLI::App& sim = *cli.add_subcommand(
         "simulate", "Play the real game headless with a scripted player and write a balance report");
     sim.add_option("--minutes", o.minutes, "Simulated minutes a run")
-        ->check(CLI::Range(1.0 / 60, 24.0 * 60))
+        ->check([](const std::string& text) {
+            return NumberProblem(text, 1.0 / 60, 24.0 * 60,
+                                 "of minutes from 1/60 (a second) to 1,440 (a day)");
+        })
         ->capture_default_str();
     sim.add_option("--policy", o.policy, "The player: idle, greedy or tapper")
         ->check(CLI::IsMember({"idle", "greedy", "tapper"}))
         ->capture_default_str();
     sim.add_option("--taps-per-second", o.tapsPerSecond, "tapper: taps at the character a second")
-        ->check(CLI::Range(0.1, 30.0))
+        ->check([](const std::string& text) { return NumberProblem(text, 0.1, 30.0, "from 0.1 to 30"); })
         ->capture_default_str();
-    sim.add_option("--seed", o.seed, "Seed of the first run; run i has seed S+i")->capture_default_str();
+    sim.add_option("--seed", o.seed, "Seed of the first run; run i has seed S+i")
+        ->check([](const std::string& text) {
+            return WholeNumberProblem(text, 0, std::numeric_limits<uint32_t>::max());
+        })
+        ->capture_default_str();
     sim.add_option("--runs", o.runs, "Runs, one process each, in parallel over the cores")
-        ->check(CLI::Range(1u, 1000u))
+        ->check([](const std::string& text) { return WholeNumberProblem(text, 1, 1000); })
         ->capture_default_str();
     sim.add_option("--set", o.sets, "<object path>:<Component>.<field>=<value>, a scene value for the runs")
         ->take_all();
@@ -40,8 +49,9 @@ std::string OptionsProblem(const SimulateOptions& options) {
     if (!std::isfinite(options.tapsPerSecond)) return "--taps-per-second must be a number";
     // Run i plays seed S+i; past the last seed it would wrap to 0 and repeat other runs.
     if (options.seed > std::numeric_limits<uint32_t>::max() - (options.runs - 1))
-        return "--seed " + std::to_string(options.seed) + " with --runs " + std::to_string(options.runs) +
-               ": the last run's seed would be above " + std::to_string(std::numeric_limits<uint32_t>::max());
+        return "--seed " + engine::Grouped(options.seed) + " with --runs " + engine::Grouped(options.runs) +
+               ": the last run's seed would be above " +
+               engine::Grouped(std::numeric_limits<uint32_t>::max());
     return {};
 }
 

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
+#include "app/OptionChecks.h"
 #include "app/Options.h"
 #include "app/simulate/Program.h"
 #include "app/simulate/TuneParam.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/SceneLoader.h"
@@ -25,8 +28,14 @@ int Refuse(const std::string& what) {
 
 std::string NumberText(const nlohmann::json& value) {
     if (value.is_number_integer()) return std::to_string(value.get<long long>());
+    const double number = value.get<double>();
     char text[64];
-    std::snprintf(text, sizeof text, "%.9g", value.get<double>());
+    // A float field reads as the scene file writes it ("1.193", not "1.19299996").
+    if (const auto single = static_cast<float>(number); static_cast<double>(single) == number) {
+        const auto [ptr, ec] = compat::to_chars(text, text + sizeof text, single);
+        return std::string(text, ptr);
+    }
+    std::snprintf(text, sizeof text, "%.17g", number);
     return text;
 }
 
@@ -46,19 +55,28 @@ CLI::App& AddTuneCommand(CLI::App& simulate, TuneOptions& o) {
         ->take_all()
         ->capture_default_str();
     tune.add_option("--minutes", o.minutes, "Simulated minutes a run")
-        ->check(CLI::Range(1.0 / 60, 24.0 * 60))
+        ->check([](const std::string& text) {
+            return NumberProblem(text, 1.0 / 60, 24.0 * 60,
+                                 "of minutes from 1/60 (a second) to 1,440 (a day)");
+        })
         ->capture_default_str();
     tune.add_option("--seeds", o.seeds, "Seeds every trial is judged on, worst case")
-        ->check(CLI::Range(1u, 100u))
+        ->check([](const std::string& text) { return WholeNumberProblem(text, 1, 100); })
         ->capture_default_str();
-    tune.add_option("--trials", o.trials, "Trials")->check(CLI::Range(1u, 100000u))->capture_default_str();
+    tune.add_option("--trials", o.trials, "Trials")
+        ->check([](const std::string& text) { return WholeNumberProblem(text, 1, 100000); })
+        ->capture_default_str();
     tune.add_option("--batch", o.batch,
                     "Trials asked for at once; a tune repeats for the same seed and batch")
-        ->check(CLI::Range(1u, 1000u))
+        ->check([](const std::string& text) { return WholeNumberProblem(text, 1, 1000); })
         ->capture_default_str();
     tune.add_option("--jobs", o.jobs, "Runs at once on this machine (default: its cores)")
-        ->check(CLI::Range(1u, 1024u));
-    tune.add_option("--seed", o.seed, "The search's seed")->capture_default_str();
+        ->check([](const std::string& text) { return WholeNumberProblem(text, 1, 1024); });
+    tune.add_option("--seed", o.seed, "The search's seed")
+        ->check([](const std::string& text) {
+            return WholeNumberProblem(text, 0, std::numeric_limits<uint32_t>::max());
+        })
+        ->capture_default_str();
     tune.add_option("--scheduler", o.scheduler, "tcp://HOST:PORT: run the trials on a Dask cluster");
     tune.add_option("--out", o.out, "Output folder")->capture_default_str();
     tune.add_flag("--no-reports", o.noReports, "Skip the reports of today's and the best values at the end");

@@ -20,5 +20,11 @@ std::string Shortened(std::string_view value);
 
 // A count with thousands separators: 1048576 -> "1,048,576".
 std::string Grouped(std::uint64_t count);
+// A decimal number's text with its whole part grouped the same way: "-1234567.5" -> "-1,234,567.5".
+// Text that is not a plain decimal ("1e+30", "nan") comes back as it is.
+std::string GroupedDecimal(std::string_view number);
+// A float as a message shows it: the shortest text that reads back the same, grouped, with numbers
+// from 1 to 10^15 written out ("30,000,000", not "3e+07"): "1,600.5", "nan", "-1e+30".
+std::string ShownFloat(float value);
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #pragma GCC diagnostic pop
 
 #include "engine/core/Log.h"
+#include "engine/core/Quote.h"
 
 namespace engine {
 
@@ -42,8 +43,7 @@ bool ScreenCapture::WritePng(const std::filesystem::path& file, const CapturedIm
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
         return fail("the image is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                    " with " + std::to_string(image.rgba.size()) + " bytes; " + file.string() +
-                    " not written");
+                    " with " + Grouped(image.rgba.size()) + " bytes; " + file.string() + " not written");
     // Written beside the target and renamed over it, so a reader never sees half a file.
     std::filesystem::path partial = file;
     partial += ".part";

@@ -18,6 +18,7 @@
 
 #include "engine/core/Compat.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quote.h"
 
 namespace engine {
 namespace {
@@ -372,8 +373,8 @@ bool Prefs::OpenFile(const std::filesystem::path& dataDir) {
         });
         if (rc != SQLITE_OK) return FromError(db_, rc);
         if (unreadable > 0)
-            Log::Warning("prefs: " + file_.string() + ": ignored " + std::to_string(unreadable) +
-                         " unreadable entries");
+            Log::Warning("prefs: " + file_.string() + ": ignored " +
+                         Grouped(static_cast<std::uint64_t>(unreadable)) + " unreadable entries");
         return {};
     };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Compat.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quote.h"
 #include "game/economy/CoinManager.h"
 #include "game/framework/NameCode.h"
 
@@ -36,7 +37,7 @@ std::string Problem(Kind kind, double value) {
             break;
         case Kind::Ratio:
             if (value <= 0) return "an earnings ratio must be above 0";
-            if (value > kMaxRatio) return "an earnings ratio must be at most 1e9";
+            if (value > kMaxRatio) return "an earnings ratio must be at most 1,000,000,000";
             break;
         case Kind::Price:
             if (value <= 0) return "a price must be above 0";
@@ -61,9 +62,7 @@ std::optional<double> ParseExactBalance(std::string_view text) {
 }
 
 std::string Show(float value) {
-    char text[32];
-    auto [ptr, ec] = compat::to_chars(text, text + sizeof text, value);
-    return std::string(text, ptr);
+    return engine::ShownFloat(value);
 }
 
 float Checked(std::string_view key, Kind kind, float stored, float fallback) {

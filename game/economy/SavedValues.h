@@ -37,7 +37,7 @@ std::string Rule(const float& value) {
 // The exact balance text as a number, or none when it is not a usable balance.
 std::optional<double> ParseExactBalance(std::string_view text);
 
-// A stored float as the log shows it, shortest form: "nan", "-inf", "-1e+30".
+// A stored float as the log shows it, shortest form, the whole part grouped: "1,600.5", "nan", "-1e+30".
 std::string Show(float value);
 
 // `stored` when it is usable for its key; otherwise `fallback`, with one warning naming key and value.

@@ -13,20 +13,13 @@ namespace {
 
 using Type = engine::Prefs::Type;
 
-template <class T>
-std::string Shortest(T value) {
-    char text[32];
-    auto [ptr, ec] = compat::to_chars(text, text + sizeof text, value);
-    return std::string(text, ptr);
-}
-
 // What the key holds, as the log shows it.
 std::string Shown(const engine::Prefs& store, std::string_view key, Type type) {
     switch (type) {
         case Type::Int:
-            return std::to_string(store.GetInt(key, 0));
+            return engine::GroupedDecimal(std::to_string(store.GetInt(key, 0)));
         case Type::Float:
-            return Shortest(store.GetFloat(key, 0.0f));
+            return engine::ShownFloat(store.GetFloat(key, 0.0f));
         case Type::String:
             break;
     }
@@ -95,13 +88,15 @@ int IntOr(const engine::Prefs& store, std::string_view key, int fallback, std::s
     const Read<int> read = AsInt(store, key);
     if (!read.problem.empty())
         SayNotUsable(key, read.shown, read.problem,
-                     instead.empty() ? "using " + std::to_string(fallback) : std::string(instead));
+                     instead.empty() ? "using " + engine::GroupedDecimal(std::to_string(fallback))
+                                     : std::string(instead));
     return read.value.value_or(fallback);
 }
 
 double NumberOr(const engine::Prefs& store, std::string_view key, double fallback) {
     const Read<double> read = AsNumber(store, key);
-    if (!read.problem.empty()) SayNotUsable(key, read.shown, read.problem, "using " + Shortest(fallback));
+    if (!read.problem.empty())
+        SayNotUsable(key, read.shown, read.problem, "using " + engine::ShownFloat(fallback));
     return read.value.value_or(fallback);
 }
 

@@ -31,7 +31,7 @@ def shown(how, value):
     """A value of the kind how (see kind)."""
     if value is None:
         return NOTHING
-    return {"wait": duration, "moment": clock, "count": lambda v: f"{v:.0f}",
+    return {"wait": duration, "moment": clock, "count": lambda v: f"{v:,.0f}",
             "income": lambda v: f"{v:,.0f}"}[how](value)
 
 
@@ -44,7 +44,7 @@ def change(how, before, after):
     if how in ("wait", "moment"):
         return sign + duration(abs(delta))
     if how == "count":
-        return f"{sign}{abs(delta):.0f}"
+        return f"{sign}{abs(delta):,.0f}"
     percent = f" ({sign}{abs(delta) / before:.0%})" if before and delta else ""
     return f"{sign}{abs(delta):,.0f}{percent}"
 

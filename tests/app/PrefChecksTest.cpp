@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrefCase{"MoneyRatio=float:0", "'MoneyRatio' cannot be 0: an earnings ratio must be above 0"},
         PrefCase{"MoneyRatio=float:-5", "'MoneyRatio' cannot be -5: an earnings ratio must be above 0"},
         PrefCase{"MoneyRatio=float:3e38",
-                 "'MoneyRatio' cannot be 3e+38: an earnings ratio must be at most 1e9"},
+                 "'MoneyRatio' cannot be 3e+38: an earnings ratio must be at most 1,000,000,000"},
         PrefCase{"MoneyRatio=float:1e9", nullptr}, PrefCase{"MoneyRatio=float:0.001", nullptr},
         PrefCase{"AddPeopleNowMoney=float:0", "'AddPeopleNowMoney' cannot be 0: a price must be above 0"},
         PrefCase{"MergePeopleNowMoney=float:-90",

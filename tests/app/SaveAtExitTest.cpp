@@ -20,16 +20,16 @@ TEST(SaveAtExitTest, TheLineSaysSinceWhenAndWhatTheFileLacksTheBalanceFirst) {
     const Case cases[] = {
         {{"Axe", "MainTotalMoney", "MainTotalMoneyExact", "UpperLeftPoint"},
          false,
-         "the balance of 319424.97 and 2 other values are not saved"},
+         "the balance of 319,424.97 and 2 other values are not saved"},
         {{"MainTotalMoney", "MainTotalMoneyExact", "Nowbuttton"},
          false,
-         "the balance of 319424.97 and 1 other value are not saved"},
-        {{"MainTotalMoneyExact"}, false, "the balance of 319424.97 is not saved"},
+         "the balance of 319,424.97 and 1 other value are not saved"},
+        {{"MainTotalMoneyExact"}, false, "the balance of 319,424.97 is not saved"},
         {{"Nowbuttton"}, false, "1 value is not saved"},
         {{"Nowbuttton", "sound", "TinyTotalMoney"}, false, "3 values are not saved"},
         {{"MainTotalMoney", "leveNo"},
          true,
-         "the wipe of the save, the balance of 319424.97 and 1 other value are not saved"},
+         "the wipe of the save, the balance of 319,424.97 and 1 other value are not saved"},
         {{}, true, "the wipe of the save is not saved"},
     };
     auto prefs = engine::Prefs::InMemory();

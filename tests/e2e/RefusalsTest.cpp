@@ -79,12 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--dt", "1e-30", "--seconds", "1e20"},
                 nullptr,
                 2,
-                "more frames than a run can count"},
+                "--seconds / --dt: 1e+20 s at 1e-30 s a frame is more frames than a run can count"},
         Refusal{"FramesBeyond64Bits",
                 {"--frames", "18446744073709551617"},
                 nullptr,
                 2,
-                "--frames: '18446744073709551617' is more than 9223372036854775807"},
+                "--frames: '18446744073709551617' is more than 9,223,372,036,854,775,807"},
         Refusal{"FramesNotWhole", {"--frames", "2.5"}, nullptr, 2, "--frames: '2.5' is not a whole number"},
         Refusal{"EmptyDataDir", {"--data-dir", ""}, nullptr, 2, "--data-dir: the folder name is empty"},
         Refusal{"DumpIntoAMissingFolder",
@@ -351,13 +351,14 @@ TEST_F(RunnerTest, LongValuesAreQuotedShortInARefusal) {
 TEST_F(RunnerTest, LinesPastTheEndOfTheRunAreCountedInOneLine) {
     const fs::path script = dir_ / "late.script";
     std::string lines = "1 key l\n";
-    for (int i = 0; i < 100000; ++i) lines += "5 key l\n";
+    for (int i = 0; i < 100000; ++i) lines += "5000 key l\n";
     WriteFile(script, lines);
-    const Outcome run = Run(Headless({"--frames", "2", "--script", script.string(), "--quiet"}));
+    const Outcome run = Run(Headless({"--frames", "1000", "--script", script.string(), "--quiet"}));
     EXPECT_EQ(run.status, 0) << run.err.substr(0, 500);
-    EXPECT_EQ(run.err,
-              "ragdoll-arena: " + script.string() +
-                  ":2: frame 5 is past the end of the run (2 frames), and so are 99,999 more lines\n");
+    EXPECT_EQ(
+        run.err,
+        "ragdoll-arena: " + script.string() +
+            ":2: frame 5,000 is past the end of the run (1,000 frames), and so are 99,999 more lines\n");
 }
 
 }  // namespace

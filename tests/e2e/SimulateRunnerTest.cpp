@@ -71,12 +71,25 @@ TEST_F(SimulateTest, BadInputIsRefusedInOneLineAndWritesNothing) {
     // Run i plays seed S+i: past the last seed a batch would wrap round to seed 0.
     const Outcome wraps = Run(Simulate(out, {"--seed", "4294967295", "--runs", "2"}));
     EXPECT_EQ(wraps.status, 2) << wraps.err;
-    EXPECT_NE(wraps.err.find("--seed 4294967295 with --runs 2"), std::string::npos) << wraps.err;
+    EXPECT_NE(wraps.err.find("--seed 4,294,967,295 with --runs 2"), std::string::npos) << wraps.err;
     EXPECT_FALSE(fs::exists(out));
     const Outcome notReports =
         Run({"simulate", "--compare", dir_.string(), dir_.string(), "--out", out.string()});
     EXPECT_EQ(notReports.status, 2) << notReports.err;
     EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(SimulateTest, ATuneShowsTodaysValuesAsTheSceneWritesThem) {
+    const fs::path out = dir_ / "tune";
+    const Outcome run =
+        Run({"simulate", "tune", "--policy", "idle", "--seeds", "1", "--minutes", "1", "--trials", "1",
+             "--no-reports", "--param", "UI/UpgradePanel:UpgradePanel.MergePeopleratio=1.1..1.4", "--goal",
+             "first-add=12..20", "--out", out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string best = ReadFile(out / "best.md");
+    // The scene's 1.193, not the float's double "1.19299996".
+    EXPECT_NE(best.find("| UI/UpgradePanel:UpgradePanel.MergePeopleratio | 1.193 |"), std::string::npos)
+        << best;
 }
 
 TEST_F(SimulateTest, ATuneWithBadInputIsRefusedInOneLineAndWritesNothing) {

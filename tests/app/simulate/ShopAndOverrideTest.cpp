@@ -62,7 +62,7 @@ TEST_F(MainSceneTest, AnOverrideThatCannotApplySaysWhy) {
         {"UI/UpgradePanel:UpgradePanel.Earningratio=-2", "a price factor must be above 0"},
         {"UI/UpgradePanel:UpgradePanel.MergePeopleratio=1e300", "not a finite number"},
         {"UI/UpgradePanel:UpgradePanel.MoneyRatio=-1", "an earnings ratio must be above 0"},
-        {"UI/UpgradePanel:UpgradePanel.MoneyRatio=2e9", "an earnings ratio must be at most 1e9"},
+        {"UI/UpgradePanel:UpgradePanel.MoneyRatio=2e9", "an earnings ratio must be at most 1,000,000,000"},
         {"UI/WeaponBar/Axe:ButtonData.ButtonMoney=-300", "a price cannot be negative"},
     };
     for (const auto& c : cases) {

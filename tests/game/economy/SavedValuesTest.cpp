@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Restored& r, const Restored&) { r.balance = 0; }},
         Damaged{"BalanceNegative", [](auto& p) { Balance(p, -1e30f); }, "MainTotalMoney = -1e+30 ",
                 [](Restored& r, const Restored&) { r.balance = 0; }},
+        Damaged{"BalanceNegativeInFull", [](auto& p) { Balance(p, -3e7f); }, "MainTotalMoney = -30,000,000 ",
+                [](Restored& r, const Restored&) { r.balance = 0; }},
         Damaged{"ExactTextNaNFloatGood", [](auto& p) { p.SetString("MainTotalMoneyExact", "nan"); },
                 "MainTotalMoneyExact = 'nan' ", [](Restored& r, const Restored&) { r.balance = 240.25; }},
         Damaged{"ExactTextGarbledFloatGood", [](auto& p) { p.SetString("MainTotalMoneyExact", "24o"); },
@@ -118,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"RatioHuge", [](auto& p) { p.SetFloat("MoneyRatio", 3e38f); }, "MoneyRatio = 3e+38 ",
                 [](Restored& r, const Restored&) { r.ratio = 1; }},
         Damaged{"RatioJustAboveTheLimit", [](auto& p) { p.SetFloat("MoneyRatio", 1.0001e9f); },
-                "MoneyRatio = 1000099968 ", [](Restored& r, const Restored&) { r.ratio = 1; }},
+                "MoneyRatio = 1,000,099,968 ", [](Restored& r, const Restored&) { r.ratio = 1; }},
         Damaged{"RatioNegative", [](auto& p) { p.SetFloat("MoneyRatio", -5); }, "MoneyRatio = -5 ",
                 [](Restored& r, const Restored&) { r.ratio = 1; }},
         Damaged{"RatioZero", [](auto& p) { p.SetFloat("MoneyRatio", 0); }, "MoneyRatio = 0 ",
@@ -253,10 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
             "UpperRightPoint", T::Float, "2.5", "-1",
             "saved value UpperRightPoint = 2.5 is not usable (a float, not a whole number); the slot stays "
             "empty"},
-        OtherType{
-            "RemoteLeftMidPoint", T::Float, "3e10", "-1",
-            "saved value RemoteLeftMidPoint = 3e+10 is not usable (a float, out of an int's range); the slot "
-            "stays empty"},
+        OtherType{"RemoteLeftMidPoint", T::Float, "3e10", "-1",
+                  "saved value RemoteLeftMidPoint = 30,000,000,000 is not usable (a float, out of an int's "
+                  "range); the slot "
+                  "stays empty"},
         OtherType{
             "UpperLeftPoint", T::String, "7", "-1",
             "saved value UpperLeftPoint = '7' is not usable (text, not a number); the slot stays empty"},

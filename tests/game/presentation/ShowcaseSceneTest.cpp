@@ -106,6 +106,23 @@ TEST_F(ShowcaseSceneTest, TheDressingIsAtWork) {
     ExpectNoErrors();
 }
 
+TEST_F(ShowcaseSceneTest, TheSignCardFitsOnTheScreen) {
+    // The game's screen is always 9:16 (the window letterboxes to it), so the reference size stands
+    // for every window.
+    Start();
+    Frames(2);
+    const auto* card = Object("WorldCanvas/SignCard").GetComponent<engine::RectTransform>();
+    ASSERT_TRUE(card);
+    const auto box = card->ScreenRect();
+    ASSERT_TRUE(box);
+    // Clear of the edges by a margin, as a card just touching one reads as cut off.
+    const float margin = 0.05f * 1080;
+    EXPECT_GE(box->min.x, margin);
+    EXPECT_GE(box->min.y, margin);
+    EXPECT_LE(box->max().x, 1080 - margin);
+    EXPECT_LE(box->max().y, 1920 - margin);
+}
+
 TEST_F(ShowcaseSceneTest, ATapHidesTheStartOverlayAndPopsTheCursorWhereThePointerIs) {
     Start();
     engine().input().PointerMove({300, 400});
