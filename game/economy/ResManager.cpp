@@ -1,7 +1,6 @@
 #include "game/economy/ResManager.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Quote.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Text.h"
@@ -24,8 +23,7 @@ void ResManager::OnFrame() {
 void ResManager::RefreshMoney() {
     const Decimal& money = DataManager::gameData.player.Money;
     if (shown_ && *shown_ == money && shown_->Scale() == money.Scale()) return;
-    // Grouped, as the other amounts a player reads beside the balance's own "1.6K" form.
-    UIMoneyCount->text = engine::GroupedDecimal(money.ToString());
+    UIMoneyCount->text = money.ToString();
     shown_ = money;
 }
 

@@ -235,8 +235,6 @@ TEST_F(MoneyPickupTest, TheSecondCounterShowsTheRecordsMoneyAndAddsWhatFliesToIt
     EXPECT_EQ(count.text, "92");
     EXPECT_EQ(BusyIcons(), 0);
     EXPECT_EQ(CoinManager::coin, 0);  // the ledger's balance is another thing
-    res.Calculate(1508, 1);
-    EXPECT_EQ(count.text, "1,600");
 }
 
 // The record's money is no second balance: neither the coin nor a place under the counter.
