@@ -39,20 +39,20 @@ class Failure(Exception):
 class Param:
     """One scene field to search: `<object path>:<Component>.<field>=LO..HI`, and today's value."""
 
-    def __init__(self, spec, current):
-        equals = spec.rfind("=")
-        target, bounds = spec[:equals], spec[equals + 1:]
+    def __init__(self, line, current):
+        equals = line.rfind("=")
+        target, bounds = line[:equals], line[equals + 1:]
         path, colon, member = target.rpartition(":")
         component, dot, field = member.partition(".")
         if equals < 0 or not colon or not path or not dot or not component or not field:
-            raise Refusal(f"--param '{spec}' is not <object path>:<Component>.<field>=LO..HI")
+            raise Refusal(f"--param '{line}' is not <object path>:<Component>.<field>=LO..HI")
         if bounds.count("..") != 1:
-            raise Refusal(f"--param '{spec}': the range is written LO..HI")
+            raise Refusal(f"--param '{line}': the range is written LO..HI")
         low_text, high_text = (part.strip() for part in bounds.split(".."))
         self.integer = bool(_INTEGER.fullmatch(low_text) and _INTEGER.fullmatch(high_text))
-        self.low, self.high = (_number(text, f"--param '{spec}'", self.integer) for text in (low_text, high_text))
+        self.low, self.high = (_number(text, f"--param '{line}'", self.integer) for text in (low_text, high_text))
         if self.low > self.high:
-            raise Refusal(f"--param '{spec}': LO is above HI")
+            raise Refusal(f"--param '{line}': LO is above HI")
         self.target = target
         self.today_text = current.strip()
         self.today = _number(self.today_text, f"--current '{current}' of {target}",
@@ -384,7 +384,7 @@ def _parser():
         epilog=goals.GOAL_HELP + "\n\n" + figures.VOCABULARY + "\n\nA trial runs every --policy with seeds "
                "1..K. Output: trials.csv, penalty.png and best.md in --out.")
     parser.add_argument("--simulator", required=True, help="the ragdoll-arena executable")
-    parser.add_argument("--param", action="append", required=True, metavar="SPEC",
+    parser.add_argument("--param", action="append", required=True, metavar="PATH:COMPONENT.FIELD=LO..HI",
                         help="<object path>:<Component>.<field>=LO..HI (integers when both are written as integers)")
     parser.add_argument("--current", action="append", required=True, metavar="V",
                         help="today's value of each --param, in the same order")
@@ -406,7 +406,7 @@ def _check(args):
     """Params and goals from the command line; Refusal for anything wrong before a run starts."""
     if len(args.param) != len(args.current):
         raise Refusal(f"{len(args.param)} --param but {len(args.current)} --current: give one value each")
-    params = [Param(spec, current) for spec, current in zip(args.param, args.current)]
+    params = [Param(line, current) for line, current in zip(args.param, args.current)]
     if len({p.target for p in params}) != len(params):
         raise Refusal("a --param field is given twice")
     counts = (("--seeds", args.seeds), ("--trials", args.trials), ("--batch", args.batch), ("--jobs", args.jobs))

@@ -294,8 +294,8 @@ class WindowTest : public ExecutableTest {
 
     std::string GameOutput() { return ReadFile(dir_ / "game.out") + ReadFile(dir_ / "game.err"); }
 
-    // The game's window once it has drawn its first frames (developer statistics report them), or "".
-    std::string WaitForFirstFrames() {
+    // The game's window once it is there, or "" when the game ended or 30 s passed first.
+    std::string WaitForWindow() {
         std::string window;
         if (!WaitFor(std::chrono::seconds(30), [&] {
                 if (game_->Poll()) return true;
@@ -303,6 +303,13 @@ class WindowTest : public ExecutableTest {
                 return !window.empty();
             }))
             return "";
+        return window;
+    }
+
+    // The game's window once it has drawn its first frames (developer statistics report them), or "".
+    std::string WaitForFirstFrames() {
+        const std::string window = WaitForWindow();
+        if (window.empty()) return "";
         if (!WaitFor(std::chrono::seconds(30),
                      [&] {
                          return game_->Poll() ||
@@ -373,17 +380,8 @@ TEST_F(WindowTest, OpensAPortraitWindowDrawsTheGameAndQuitsCleanlyOnCtrlQ) {
     ASSERT_TRUE(StartXvfb()) << ReadFile(dir_ / "xvfb.err");
     game_ = StartGame();
     ASSERT_TRUE(game_->started());
-    auto gameOutput = [&] { return ReadFile(dir_ / "game.out") + ReadFile(dir_ / "game.err"); };
-
-    std::string window;
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(30),
-                        [&] {
-                            if (game_->Poll()) return true;
-                            window = WindowId();
-                            return !window.empty();
-                        }) &&
-                !window.empty())
-        << "no window appeared; " << gameOutput();
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "no window appeared; " << GameOutput();
 
     const auto geometry = Tool({"xdotool", "getwindowgeometry", window}).value_or("");
     EXPECT_NE(geometry.find("540x960"), std::string::npos) << geometry;
@@ -395,7 +393,7 @@ TEST_F(WindowTest, OpensAPortraitWindowDrawsTheGameAndQuitsCleanlyOnCtrlQ) {
                                    ReadFile(dir_ / "game.out").find("draw calls") != std::string::npos;
                         }) &&
                 !game_->Poll())
-        << gameOutput();
+        << GameOutput();
 
     const fs::path shot = dir_ / "shot.png";
     ASSERT_TRUE(Tool({"import", "-window", "root", shot.string()})) << "no screenshot";
@@ -421,7 +419,7 @@ TEST_F(WindowTest, OpensAPortraitWindowDrawsTheGameAndQuitsCleanlyOnCtrlQ) {
     ASSERT_TRUE(Tool({"xdotool", "key", "--window", window, "ctrl+q"}));
     const auto status = game_->Wait(std::chrono::seconds(20));
     ASSERT_TRUE(status.has_value()) << "the game did not quit on Ctrl+Q";
-    EXPECT_EQ(*status, 0) << gameOutput();
+    EXPECT_EQ(*status, 0) << GameOutput();
     EXPECT_TRUE(fs::exists(data_ / "prefs.db"));
 }
 
@@ -526,15 +524,8 @@ TEST_F(WindowTest, DeveloperLinesStayInTheWindowAndAKeyShowsAToast) {
         std::vector<std::string>{exe_.string(), "--data-dir", data_.string(), "--dev"},
         Env{{"DISPLAY", display_}}, dir_ / "game.out", dir_ / "game.err");
     ASSERT_TRUE(game_->started());
-    std::string window;
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(30),
-                        [&] {
-                            if (game_->Poll()) return true;
-                            window = WindowId();
-                            return !window.empty();
-                        }) &&
-                !window.empty())
-        << "no window appeared; " << GameOutput();
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "no window appeared; " << GameOutput();
     // 540 x 960: the frame-time line's band, just below "FPS: n", and the toast's, below that.
     const fs::path shot = dir_ / "dev.png";
     const auto brightest = [&](const char* crop) {

@@ -84,8 +84,8 @@ function deploy(root, build, style) {
   rewrite("page.css", (text) => `${text}\n/* ${style} */\n`);
 }
 
-test("a new build replaces the cached one", async (t) => {
-  assert.ok(process.env.RA_WEB_SITE, "RA_WEB_SITE names the site's folder");
+// The first build, from a copy of the site, playing in a fresh browser whose worker has cached it.
+async function playingFirstBuild(t) {
   const { root, url } = await serveCopy(t);
   deploy(root, "first", "first build");
   const page = await (await fresh(t)).newPage();
@@ -93,6 +93,12 @@ test("a new build replaces the cached one", async (t) => {
   await page.goto(url);
   await gameStarted(page);
   await workerReady(page);
+  return { root, page, problems };
+}
+
+test("a new build replaces the cached one", async (t) => {
+  assert.ok(process.env.RA_WEB_SITE, "RA_WEB_SITE names the site's folder");
+  const { root, page, problems } = await playingFirstBuild(t);
   assert.deepEqual(await cacheNames(page), ["ragdoll-arena-first"]);
 
   // Browsers look for a new worker on their own schedule (after navigations, at most daily
@@ -117,13 +123,7 @@ test("a new build replaces the cached one", async (t) => {
 });
 
 test("an update that cannot download everything leaves the cached build playing", async (t) => {
-  const { root, url } = await serveCopy(t);
-  deploy(root, "first", "first build");
-  const page = await (await fresh(t)).newPage();
-  const problems = watchProblems(page);
-  await page.goto(url);
-  await gameStarted(page);
-  await workerReady(page);
+  const { root, page, problems } = await playingFirstBuild(t);
 
   deploy(root, "second", "second build");
   renameSync(join(root, "ragdoll-arena.data"), join(root, "ragdoll-arena.data.away"));
